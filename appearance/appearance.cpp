@@ -1,0 +1,17 @@
+// libTWFacetKit: the appearance controls. Its entry announces the current
+// record version and registers the control records.
+#include "retry_binding.h"
+
+namespace {
+TAVIresolver gHost = nullptr;
+tavi::RetryService<RegisterPluginVersion_fn> registerVersion{TAVI_REGISTER_VERSION_SERVICE};
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t TAVIPluginMain(TAVIresolver resolver) {
+    gHost = resolver;
+    // As with every record of ours: no announcement, no registration.
+    auto announce = registerVersion.Get(gHost);
+    if (!announce) return 0;
+    announce(kTAVIRecordVersionCurrent);
+    return 0;
+}

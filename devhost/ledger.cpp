@@ -1,0 +1,100 @@
+#include "ledger.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tavhost {
+
+const char* KindName(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::String: return "string";
+        case ValueKind::Object: return "object";
+        case ValueKind::Text: return "text";
+    }
+    return "value";
+}
+
+namespace {
+std::string HandleText(const void* handle) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", handle);
+    return text;
+}
+}  // namespace
+
+Ledger::~Ledger() { Clear(); }
+
+HostValue* Ledger::Add(const void* handle, std::unique_ptr<HostValue> value) {
+    value->serial = nextSerial_++;
+    HostValue* raw = value.get();
+    // A dead value whose address the allocator handed out again leaves the ledger now.
+    values_[handle] = std::move(value);
+    return raw;
+}
+
+HostValue* Ledger::Find(const void* handle, ValueKind kind, const char* service) {
+    auto found = values_.find(handle);
+    if (found == values_.end()) {
+        Problem(std::string(service) + ": unknown " + KindName(kind) + " handle " + HandleText(handle));
+        return nullptr;
+    }
+    HostValue* value = found->second.get();
+    if (value->kind != kind) {
+        Problem(std::string(service) + ": handle " + HandleText(handle) + " is a " + KindName(value->kind) +
+                ", not a " + KindName(kind));
+        return nullptr;
+    }
+    if (!value->alive) {
+        Problem(std::string(service) + ": " + value->Describe() + " was already released");
+        return nullptr;
+    }
+    return value;
+}
+
+void Ledger::Retain(const void* handle, ValueKind kind, const char* service) {
+    if (HostValue* value = Find(handle, kind, service)) ++value->references;
+}
+
+void Ledger::Release(const void* handle, ValueKind kind, const char* service) {
+    HostValue* value = Find(handle, kind, service);
+    if (!value) return;
+    if (--value->references > 0) return;
+    value->alive = false;
+    value->Destroy();
+}
+
+std::vector<std::string> Ledger::LiveSince(uint64_t mark) const {
+    std::vector<std::pair<uint64_t, std::string>> live;
+    for (const auto& [handle, value] : values_) {
+        if (value->alive && value->serial >= mark && value->references > value->hostReferences)
+            live.emplace_back(value->serial, value->Describe() + " with " + std::to_string(value->references) +
+                                                 " reference(s)");
+    }
+    std::sort(live.begin(), live.end());
+    std::vector<std::string> text;
+    if (outstandingStringData_ != 0)
+        text.push_back(std::to_string(outstandingStringData_) + " string-data record(s) not disposed");
+    for (auto& entry : live) text.push_back(std::move(entry.second));
+    return text;
+}
+
+size_t Ledger::LiveCount() const {
+    return static_cast<size_t>(
+        std::count_if(values_.begin(), values_.end(), [](const auto& entry) { return entry.second->alive; }));
+}
+
+void Ledger::Clear() {
+    // Values hold references on one another (an object's string property), so
+    // they die in two steps: mark everything dead, then free.
+    for (auto& [handle, value] : values_) {
+        if (value->alive) {
+            value->alive = false;
+            value->Destroy();
+        }
+    }
+    values_.clear();
+    problems_.clear();
+    outstandingStringData_ = 0;
+}
+
+}  // namespace tavhost

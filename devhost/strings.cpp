@@ -1,0 +1,251 @@
+// Host strings: bytes with an encoding code, reference-counted, converted with iconv.
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "host.h"
+#include "services.h"
+#include "values.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TAV_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define TAV_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define TAV_POISON(address, size) ((void)(address), (void)(size))
+#define TAV_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+namespace tavhost {
+
+HostString::~HostString() { TAV_UNPOISON(&record, sizeof record); }
+
+void HostString::Destroy() {
+    std::free(record.buffer);
+    record.buffer = nullptr;
+    // A plug-in that reads a released string trips the sanitizer here.
+    TAV_POISON(&record, sizeof record);
+}
+
+std::string HostString::Describe() const {
+    std::string text = "string #" + std::to_string(serial);
+    if (alive) {
+        std::string_view shown = view().substr(0, 24);
+        text += " \"" + std::string(shown) + (record.length > 24 ? "...\"" : "\"");
+    }
+    return text;
+}
+
+HostString* MakeString(const void* bytes, uint32_t length, uint32_t encoding) {
+    // Text at buffer + 1 and a NUL after it; calloc keeps large empty results cheap.
+    size_t size = static_cast<size_t>(length) + 2;
+    char* buffer = static_cast<char*>(bytes ? std::malloc(size) : std::calloc(size, 1));
+    if (!buffer) return nullptr;
+    buffer[0] = static_cast<char>(length > 255 ? 255 : length);
+    if (bytes) std::memcpy(buffer + 1, bytes, length);
+    buffer[length + 1] = 0;
+    auto string = std::make_unique<HostString>();
+    string->record.buffer = buffer;
+    string->record.length = length;
+    string->record.encoding = encoding;
+    HostString* raw = string.get();
+    Host::Instance().ledger().Add(&raw->record, std::move(string));
+    return raw;
+}
+
+HostString* LiveString(TAVIstringStruct* handle, const char* service) {
+    if (!handle) return nullptr;
+    return static_cast<HostString*>(Host::Instance().ledger().Find(handle, ValueKind::String, service));
+}
+
+const char* IconvName(uint32_t encoding) {
+    switch (encoding) {
+        case kTAVIEncodingMacRoman: return "MACINTOSH";
+        case kTAVIEncodingUTF16: return "UTF-16LE";  // native order, no mark
+        case kTAVIEncodingLatin1: return "ISO-8859-1";
+        case kTAVIEncodingWindows1252: return "WINDOWS-1252";
+        case kTAVIEncodingASCII: return "ASCII";
+        case kTAVIEncodingUTF8: return "UTF-8";
+        case kTAVIEncodingUTF32: return "UTF-32LE";
+        default: return nullptr;
+    }
+}
+
+bool ConvertBytes(std::string_view bytes, uint32_t from, uint32_t to, std::string& out) {
+    out.clear();
+    // Bytes without an encoding are taken as they are.
+    if (from == to || from == kTAVIEncodingNone || to == kTAVIEncodingNone) {
+        out.assign(bytes);
+        return true;
+    }
+    const char* fromName = IconvName(from);
+    const char* toName = IconvName(to);
+    if (!fromName || !toName) return false;
+    iconv_t converter = iconv_open(toName, fromName);
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    out.resize(bytes.size() * 4 + 8);
+    char* inPtr = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    bool ok = true;
+    while (inLeft > 0) {
+        if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) continue;
+        if (errno != E2BIG) {
+            ok = false;
+            break;
+        }
+        size_t used = static_cast<size_t>(outPtr - out.data());
+        out.resize(out.size() * 2);
+        outPtr = out.data() + used;
+        outLeft = out.size() - used;
+    }
+    iconv_close(converter);
+    out.resize(ok ? static_cast<size_t>(outPtr - out.data()) : 0);
+    return ok;
+}
+
+namespace services {
+
+TAVIstringStruct* BuildString(const void* bytes, uint32_t length) {
+    return BuildStringWithEncoding(bytes, length, kTAVIEncodingNone);
+}
+
+TAVIstringStruct* BuildStringWithEncoding(const void* bytes, uint32_t length, uint32_t encoding) {
+    if (length > 0x7FFFFFF0u) return nullptr;
+    HostString* string = MakeString(bytes, length, encoding);
+    return string ? &string->record : nullptr;
+}
+
+void LockString(TAVIstringStruct* string) {
+    if (string) Host::Instance().ledger().Retain(string, ValueKind::String, "TAVILockString");
+}
+
+void UnlockString(TAVIstringStruct* string) {
+    if (string) Host::Instance().ledger().Release(string, ValueKind::String, "TAVIUnlockString");
+}
+
+const char* StringGetCString(TAVIstringStruct* handle) {
+    HostString* string = LiveString(handle, "StringGetCString");
+    return string ? string->bytes() : nullptr;
+}
+
+void SetStringEncoding(TAVIstringStruct* handle, uint32_t encoding) {
+    if (HostString* string = LiveString(handle, "TAVISetStringEncoding")) string->record.encoding = encoding;
+}
+
+uint32_t GetStringEncoding(TAVIstringStruct* handle) {
+    HostString* string = LiveString(handle, "TAVIGetStringEncoding");
+    return string ? string->record.encoding : kTAVIEncodingNone;
+}
+
+TAVIstringStruct* ConvertString(TAVIstringStruct* handle, uint32_t encoding) {
+    HostString* string = LiveString(handle, "TAVIConvertString");
+    if (!string) return nullptr;
+    std::string converted;
+    if (!ConvertBytes(string->view(), string->record.encoding, encoding, converted)) return nullptr;
+    return BuildStringWithEncoding(converted.data(), static_cast<uint32_t>(converted.size()), encoding);
+}
+
+TAVIstringStruct* AddStrings(TAVIstringStruct* a, TAVIstringStruct* b) {
+    HostString* left = LiveString(a, "RuntimeAddString");
+    HostString* right = LiveString(b, "RuntimeAddString");
+    std::string_view leftBytes = left ? left->view() : std::string_view{};
+    std::string_view rightBytes = right ? right->view() : std::string_view{};
+    uint32_t leftCode = left ? left->record.encoding : kTAVIEncodingNone;
+    uint32_t rightCode = right ? right->record.encoding : kTAVIEncodingNone;
+    // An empty side takes the other's encoding; two encodings meet in UTF-8.
+    if (leftBytes.empty()) leftCode = rightCode;
+    if (rightBytes.empty()) rightCode = leftCode;
+    std::string joined;
+    uint32_t code = leftCode;
+    if (leftCode == rightCode) {
+        joined.append(leftBytes).append(rightBytes);
+    } else {
+        std::string leftUTF8, rightUTF8;
+        if (!ConvertBytes(leftBytes, leftCode, kTAVIEncodingUTF8, leftUTF8) ||
+            !ConvertBytes(rightBytes, rightCode, kTAVIEncodingUTF8, rightUTF8))
+            return nullptr;
+        joined = leftUTF8 + rightUTF8;
+        code = kTAVIEncodingUTF8;
+    }
+    return BuildStringWithEncoding(joined.data(), static_cast<uint32_t>(joined.size()), code);
+}
+
+int32_t StringCompare(TAVIstringStruct* a, TAVIstringStruct* b) {
+    // The language compares strings without regard to letter case.
+    auto text = [](TAVIstringStruct* handle) {
+        HostString* string = LiveString(handle, "RuntimeStringCompare");
+        if (!string) return std::string();
+        std::string utf8;
+        if (!ConvertBytes(string->view(), string->record.encoding, kTAVIEncodingUTF8, utf8))
+            utf8.assign(string->view());
+        return Lower(utf8);
+    };
+    int result = text(a).compare(text(b));
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+namespace {
+constexpr uintptr_t kStringDataMark = 0x53444154;  // marks records the host filled
+}
+
+bool GetStringData(TAVIstringStruct* handle, uint32_t encoding, TAVIstringData* out) {
+    if (!out) return false;
+    HostString* string = LiveString(handle, "PluginGetStringData");
+    if (!string) return false;
+    std::string converted;
+    if (!ConvertBytes(string->view(), string->record.encoding, encoding, converted)) return false;
+    // Four zero bytes after the data terminate it in any unit width.
+    char* copy = static_cast<char*>(std::calloc(converted.size() + 4, 1));
+    if (!copy) return false;
+    std::memcpy(copy, converted.data(), converted.size());
+    out->data = copy;
+    out->length = static_cast<uint32_t>(converted.size());
+    out->hostPrivate[0] = kStringDataMark;
+    out->hostPrivate[1] = 0;
+    out->hostPrivate[2] = 0;
+    ++Host::Instance().ledger().outstandingStringData();
+    return true;
+}
+
+void DisposeStringData(TAVIstringData* data) {
+    if (!data) return;
+    if (data->hostPrivate[0] != kStringDataMark) {
+        Host::Instance().ledger().Problem("PluginDisposeStringData: record not filled by the host, or disposed twice");
+        return;
+    }
+    std::free(const_cast<void*>(data->data));
+    data->data = nullptr;
+    data->hostPrivate[0] = 0;
+    --Host::Instance().ledger().outstandingStringData();
+}
+
+int32_t LenB(TAVIstringStruct* handle) {
+    HostString* string = LiveString(handle, "LenB");
+    return string ? static_cast<int32_t>(string->record.length) : 0;
+}
+
+TAVIstringStruct* DefineEncoding(TAVIstringStruct* handle, TAVIobjectStruct* encoding) {
+    HostString* string = LiveString(handle, "DefineEncoding");
+    if (!string) return nullptr;
+    uint32_t code = kTAVIEncodingNone;
+    if (encoding) {
+        HostObject* object = LiveObject(encoding, "DefineEncoding");
+        if (!object) return nullptr;
+        code = object->encodingCode;
+    }
+    // Strings are values: one that nobody else holds can take the new
+    // encoding in place; a shared one is copied.
+    if (string->references == 1) {
+        string->record.encoding = code;
+        ++string->references;
+        return handle;
+    }
+    return BuildStringWithEncoding(string->bytes(), string->record.length, code);
+}
+
+}  // namespace services
+}  // namespace tavhost

@@ -1,0 +1,52 @@
+// The framework's side of the host interface: one binding per host service,
+// exported unmangled under the host SDK's name, and the start-up state.
+//
+// Each binding looks its service up by name on first use and forwards the
+// call; a missing service answers 0, null or false (or does nothing).
+#ifndef TAVORA_FRAMEWORK_BINDING_H
+#define TAVORA_FRAMEWORK_BINDING_H
+
+#include "tavi_host.h"
+
+extern "C" {
+
+extern TAVIresolver gResolver;
+extern double twversion_twversion;        // host version, 0.0 when the host does not tell
+extern int32_t CurrentTAVIControlVersion; // record version stamped into registered records
+extern const char* gpartname;
+extern const char* gversion;
+
+#define TAVI_SERVICE(cache, binding, result, params, args, ...) result binding params;
+#define TAVI_SERVICE_CUSTOM(cache, binding, result, params, args, ...)
+#include "tavi_services.def"
+#undef TAVI_SERVICE
+
+// Bindings that do more than forward.
+const char* TAVIGetStringContents(TAVIstringStruct* string, uint32_t* lengthOut);
+TAVIfunction TAVIGetEventInstance(TAVIcontrolInstance* instance, TAVIevent* event);
+int32_t TAVICallFunctionWithExceptionHandler(void (*function)(void*), void* userData);
+
+#define TAVI_ARRAY_INSERT_0(name, type)
+#define TAVI_ARRAY_INSERT_1(name, type) \
+    bool TAVIInsertArrayValue##name(TAVIarrayStruct* array, int32_t index, type value);
+#define TAVI_ARRAY_TYPE(name, type, canInsert)                                     \
+    type TAVIGetArrayValue##name(TAVIarrayStruct* array, int32_t index, type* out); \
+    bool TAVISetArrayValue##name(TAVIarrayStruct* array, int32_t index, type value); \
+    TAVI_ARRAY_INSERT_##canInsert(name, type)
+#include "tavi_array_types.def"
+#undef TAVI_ARRAY_TYPE
+#undef TAVI_ARRAY_INSERT_0
+#undef TAVI_ARRAY_INSERT_1
+
+// Start-up. PluginEntry is supplied by each plug-in.
+int32_t TAVIPluginMain(TAVIresolver resolver);
+int32_t PluginEntry(void);
+void MyPluginStart(const char* partName);
+int32_t MyPluginEnde(int32_t result);
+
+}  // extern "C"
+
+// The record version a host of the given version reads.
+int32_t RecordVersionForHost(double hostVersion);
+
+#endif

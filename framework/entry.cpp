@@ -1,0 +1,55 @@
+// Start-up of a branded plug-in, and the banner it prints when run as a program.
+#include <unistd.h>
+
+#include "binding.h"
+
+extern "C" {
+const char* gpartname = nullptr;
+const char* gversion = nullptr;
+}
+
+namespace {
+const char kVersionMarker[] = "$$ Plugin version: 17.3 (2017) $$";
+}
+
+int32_t RecordVersionForHost(double hostVersion) {
+    if (hostVersion >= 2013.04) return 13;
+    if (hostVersion >= 2013.03) return 12;
+    if (hostVersion >= 2013.0) return 11;
+    if (hostVersion >= 2012.0) return 10;
+    return kTAVIRecordVersionOldest;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t TAVIPluginMain(TAVIresolver resolver) {
+    gResolver = resolver;
+    if (!resolver) return 0;
+    if (auto version = reinterpret_cast<TAVIGetTWVersion_fn>(resolver(TAVI_VERSION_SERVICE)))
+        twversion_twversion = version();
+    CurrentTAVIControlVersion = RecordVersionForHost(twversion_twversion);
+    // Without the announcement the host cannot know the layout of the records
+    // we would hand it, so nothing is registered rather than risk a misread.
+    auto announce = reinterpret_cast<RegisterPluginVersion_fn>(resolver(TAVI_REGISTER_VERSION_SERVICE));
+    if (!announce) return 0;
+    announce(CurrentTAVIControlVersion);
+    return PluginEntry();
+}
+
+extern "C" void MyPluginStart(const char* partName) {
+    gpartname = partName;
+    gversion = kVersionMarker;
+}
+
+extern "C" int32_t MyPluginEnde(int32_t result) { return result; }
+
+// Started as a program, the library announces itself and leaves at once: the
+// process was not set up for plug-in code, so no destructors run.
+extern "C" const char kProgramInterpreter[] __attribute__((section(".interp"), used)) =
+    "/lib/ld-linux.so.2";
+
+extern "C" __attribute__((noreturn, used)) void libEntry(void) {
+    static const char banner[] = "QVR Plugin, version 17.3, built Jul 15 2017\n";
+    static_assert(sizeof banner - 1 == 44, "the banner is 44 bytes with its line feed");
+    ssize_t written = write(1, banner, sizeof banner - 1);
+    (void)written;
+    _exit(0);
+}

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs everything the build and the tests need on Debian 12, as root.
+# Quick when done: it only calls apt when a package is missing.
+set -eu
+
+PACKAGES="cmake ninja-build pkg-config g++-multilib gcc-multilib \
+libgtk2.0-dev:i386 libgd-dev:i386 libffi-dev:i386 \
+libgtest-dev:i386 libgmock-dev:i386 xvfb xauth coreutils"
+
+export DEBIAN_FRONTEND=noninteractive
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    NEED_UPDATE=1
+fi
+
+missing=""
+for p in $PACKAGES; do
+    case "$p" in *:*) q=$p ;; *) q=$p ;; esac
+    st=$(dpkg-query -W -f='${db:Status-Status}' "$q" 2>/dev/null || true)
+    [ "$st" = "installed" ] || missing="$missing $p"
+done
+
+if [ -n "$missing" ]; then
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends $missing
+fi
