@@ -27,6 +27,7 @@ struct HostConfig {
     std::optional<double> version = 2019.02;  // nullopt: the host has no "TAVIGetTWVersion"
     AppKind app = AppKind::Desktop;
     std::set<std::string> hiddenServices;     // looked up, but answered with null
+    std::set<std::string> hiddenGlobalMethods; // by name: "DefineEncoding"
     bool debugMode = false;
     bool inRuntime = true;
 };
@@ -102,6 +103,8 @@ public:
     void BeginPlugin(std::string name);
     void EndPlugin();
     void AnnounceVersion(int32_t recordVersion);
+    // The record version the last plug-in announced, 0 if it did not.
+    int32_t announcedVersion() const { return announcedVersion_; }
     int32_t Register(RecordKind kind, const void* record);
     const std::vector<Registration>& registrations() const { return registrations_; }
     const std::vector<std::string>& registrationErrors() const { return registrationErrors_; }
@@ -115,6 +118,10 @@ public:
 
     // Host global methods, loaded by declaration ("LenB( s as string ) as integer").
     TAVIfunction GlobalMethod(const char* declaration) const;
+
+    // Calls of the host's global methods, as "DefineEncoding(nil)".
+    const std::vector<std::string>& globalCalls() const { return globalCalls_; }
+    void LogGlobalCall(std::string call) { globalCalls_.push_back(std::move(call)); }
 
     // Everything registered, as a program's host would see it.
     std::string Listing(std::string_view plugin = {}) const;
@@ -134,6 +141,7 @@ private:
     std::vector<CallableMethod> methods_;
     std::vector<std::unique_ptr<HostClass>> classes_;
     std::vector<std::pair<Declaration, TAVIfunction>> globalMethods_;
+    std::vector<std::string> globalCalls_;
 };
 
 // A plug-in library loaded into this process. Each load is a private copy of

@@ -333,8 +333,11 @@ HostClass* Host::AddClass(std::string name, HostClass* parent) {
 TAVIfunction Host::GlobalMethod(const char* declaration) const {
     auto parsed = ParseMethodDeclaration(declaration);
     if (!std::holds_alternative<Declaration>(parsed)) return nullptr;
-    for (const auto& [known, function] : globalMethods_)
-        if (SameSignature(known, std::get<Declaration>(parsed))) return function;
+    for (const auto& [known, function] : globalMethods_) {
+        if (!SameSignature(known, std::get<Declaration>(parsed))) continue;
+        if (config_.hiddenGlobalMethods.count(known.name)) return nullptr;
+        return function;
+    }
     return nullptr;
 }
 

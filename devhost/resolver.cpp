@@ -132,6 +132,7 @@ void Host::Reset(HostConfig config) {
     registrationErrors_.clear();
     methods_.clear();
     globalMethods_.clear();
+    globalCalls_.clear();
     classes_.clear();
     InstallBuiltins();
 }

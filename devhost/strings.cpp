@@ -2,6 +2,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -230,13 +231,16 @@ int32_t LenB(TAVIstringStruct* handle) {
 
 TAVIstringStruct* DefineEncoding(TAVIstringStruct* handle, TAVIobjectStruct* encoding) {
     HostString* string = LiveString(handle, "DefineEncoding");
-    if (!string) return nullptr;
     uint32_t code = kTAVIEncodingNone;
     if (encoding) {
         HostObject* object = LiveObject(encoding, "DefineEncoding");
         if (!object) return nullptr;
         code = object->encodingCode;
     }
+    char call[48];
+    std::snprintf(call, sizeof call, encoding ? "DefineEncoding(0x%X)" : "DefineEncoding(nil)", code);
+    Host::Instance().LogGlobalCall(call);
+    if (!string) return nullptr;
     // Strings are values: one that nobody else holds can take the new
     // encoding in place; a shared one is copied.
     if (string->references == 1) {

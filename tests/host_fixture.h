@@ -1,0 +1,79 @@
+// A fresh development host for every test, with the reference ledger checked
+// at the end: whatever a test or a plug-in call created must be released, and
+// nothing may be released more often than it was referenced.
+#ifndef TAVORA_TESTS_HOST_FIXTURE_H
+#define TAVORA_TESTS_HOST_FIXTURE_H
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace tavtest {
+
+inline std::string PluginPath(const std::string& name) { return std::string(TAV_PLUGIN_DIR) + "/" + name + ".so"; }
+
+inline const std::vector<std::string>& BrandedPlugins() {
+    static const std::vector<std::string> names = {"qvrpicture", "qvrscreenshot", "qvrtext", "qvrutil", "qvrprocess"};
+    return names;
+}
+
+inline const std::vector<std::string>& AllPlugins() {
+    static const std::vector<std::string> names = {"qvrpicture", "qvrscreenshot", "qvrtext",      "qvrutil",
+                                                   "qvrprocess", "libTWFacetKit", "libTWNetCodecs"};
+    return names;
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartHost({}); }
+
+    void TearDown() override {
+        EXPECT_THAT(host().ledger().LiveSince(mark_), ::testing::IsEmpty()) << "host values leaked";
+        EXPECT_THAT(host().ledger().problems(), ::testing::IsEmpty()) << "bad references";
+    }
+
+    // Starts over with another host configuration.
+    void StartHost(tavhost::HostConfig config) {
+        host().Reset(std::move(config));
+        mark_ = host().ledger().Mark();
+    }
+
+    static tavhost::Host& host() { return tavhost::Host::Instance(); }
+
+    // A private copy of the library, started as the runtime starts it.
+    tavhost::Plugin& Load(const std::string& name, bool start = true) {
+        std::string error;
+        auto plugin = tavhost::Plugin::Load(PluginPath(name), &error);
+        EXPECT_TRUE(plugin) << error;
+        if (!plugin) throw std::runtime_error(error);
+        if (start) plugin->Start();
+        plugins_.push_back(std::move(plugin));
+        return *plugins_.back();
+    }
+
+    // A registered global method as a typed function pointer.
+    template <class Fn>
+    Fn Method(const std::string& name, size_t argumentCount) {
+        const tavhost::CallableMethod* method = host().FindMethod(name, argumentCount);
+        EXPECT_NE(method, nullptr) << name << " is not registered";
+        return method ? reinterpret_cast<Fn>(method->function) : nullptr;
+    }
+
+    // A host string the test owns until Released.
+    TAVIstringStruct* String(std::string_view bytes, uint32_t encoding = kTAVIEncodingUTF8) {
+        return host().NewString(bytes, encoding);
+    }
+
+private:
+    uint64_t mark_ = 0;
+    std::vector<std::unique_ptr<tavhost::Plugin>> plugins_;
+};
+
+}  // namespace tavtest
+
+#endif
