@@ -1,0 +1,29 @@
+#!/bin/sh
+# Sets everything up, then builds and runs the whole test suite twice: plainly
+# and under AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need a
+# display get a private Xvfb server started here.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# A private X server on the first free display, stopped on any exit.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT INT TERM
+export DISPLAY=":$display"
+
+status=0
+for preset in i386 i386-sanitize; do
+    echo "== $preset"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    # Leak checks of the host's own bookkeeping are done by the reference
+    # ledger; the loader's copies of plug-ins stay mapped on purpose.
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --preset "$preset" -j "$jobs" || status=1
+done
+exit $status
