@@ -1,0 +1,251 @@
+// The development host itself: the instrument every plug-in test relies on.
+// Its services are called here through the resolver, as a plug-in calls them.
+#include "host_fixture.h"
+#include "values.h"
+
+namespace {
+
+using tavtest::HostTest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+class DevHostTest : public HostTest {
+protected:
+    template <class Fn>
+    static Fn Service(const char* name) {
+        TAVIfunction found = tavhost::Host::Resolve(name);
+        EXPECT_NE(found, nullptr) << name;
+        return reinterpret_cast<Fn>(found);
+    }
+};
+
+TEST_F(DevHostTest, OverReleaseIsReportedNotFatal) {
+    TAVIstringStruct* text = String("once");
+    auto unlock = Service<TAVIUnlockString_fn>("TAVIUnlockString");
+    unlock(text);
+    unlock(text);
+    ASSERT_THAT(host().ledger().problems(), SizeIs(1));
+    EXPECT_THAT(host().ledger().problems()[0], HasSubstr("already released"));
+    host().ledger().ClearProblems();
+}
+
+TEST_F(DevHostTest, LeakedValuesAreListed) {
+    uint64_t mark = host().ledger().Mark();
+    TAVIstringStruct* kept = String("kept");
+    EXPECT_THAT(host().ledger().LiveSince(mark), ElementsAre(HasSubstr("\"kept\" with 1 reference(s)")));
+    host().Release(kept);
+    EXPECT_THAT(host().ledger().LiveSince(mark), IsEmpty());
+}
+
+TEST_F(DevHostTest, StringRecordKeepsTextAfterItsFirstByte) {
+    TAVIstringStruct* text = String("h\xC3\xA9", kTAVIEncodingUTF8);
+    EXPECT_EQ(text->length, 3u);
+    EXPECT_EQ(text->encoding, kTAVIEncodingUTF8);
+    EXPECT_EQ(std::string(text->buffer + 1, 4), std::string("h\xC3\xA9\0", 4));
+    EXPECT_EQ(Service<TAVIGetStringContents_fn>("StringGetCString")(text), text->buffer + 1);
+    host().Release(text);
+}
+
+struct ConversionCase {
+    const char* what;
+    std::string bytes;
+    uint32_t from;
+    uint32_t to;
+    std::string expected;
+};
+
+class Conversions : public DevHostTest, public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(Conversions, ConvertStringAndStringDataAgree) {
+    const ConversionCase& c = GetParam();
+    TAVIstringStruct* source = String(c.bytes, c.from);
+    TAVIstringStruct* converted = Service<TAVIConvertString_fn>("TAVIConvertString")(source, c.to);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(host().Bytes(converted), c.expected);
+    EXPECT_EQ(host().Encoding(converted), c.to);
+
+    TAVIstringData data{};
+    ASSERT_TRUE(Service<TAVIGetStringData_fn>("PluginGetStringData")(source, c.to, &data));
+    EXPECT_EQ(std::string(static_cast<const char*>(data.data), data.length), c.expected);
+    Service<TAVIDisposeStringData_fn>("PluginDisposeStringData")(&data);
+    host().Release(converted);
+    host().Release(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, Conversions,
+    ::testing::Values(
+        ConversionCase{"utf8_to_utf16_native", "h\xC3\xA9", kTAVIEncodingUTF8, kTAVIEncodingUTF16,
+                       std::string("h\0\xE9\0", 4)},
+        ConversionCase{"utf8_to_utf32_native", "\xF0\x9F\x98\x80", kTAVIEncodingUTF8, kTAVIEncodingUTF32,
+                       std::string("\x00\xF6\x01\x00", 4)},
+        ConversionCase{"latin1_to_utf8", "\xE9", kTAVIEncodingLatin1, kTAVIEncodingUTF8, "\xC3\xA9"},
+        ConversionCase{"windows1252_euro_to_utf8", "\x80", kTAVIEncodingWindows1252, kTAVIEncodingUTF8,
+                       "\xE2\x82\xAC"},
+        ConversionCase{"macroman_to_utf8", "\x8E", kTAVIEncodingMacRoman, kTAVIEncodingUTF8, "\xC3\xA9"},
+        ConversionCase{"no_encoding_keeps_bytes", "\xE9", kTAVIEncodingNone, kTAVIEncodingUTF8, "\xE9"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(DevHostTest, UndisposedStringDataIsALeak) {
+    uint64_t mark = host().ledger().Mark();
+    TAVIstringStruct* text = String("abc");
+    TAVIstringData data{};
+    ASSERT_TRUE(Service<TAVIGetStringData_fn>("PluginGetStringData")(text, kTAVIEncodingUTF8, &data));
+    host().Release(text);
+    EXPECT_THAT(host().ledger().LiveSince(mark), ElementsAre(HasSubstr("string-data record")));
+    Service<TAVIDisposeStringData_fn>("PluginDisposeStringData")(&data);
+    Service<TAVIDisposeStringData_fn>("PluginDisposeStringData")(&data);
+    EXPECT_THAT(host().ledger().problems(), ElementsAre(HasSubstr("disposed twice")));
+    host().ledger().ClearProblems();
+}
+
+TEST_F(DevHostTest, AddingStringsOfTwoEncodingsMeetsInUTF8) {
+    TAVIstringStruct* a = String("caf", kTAVIEncodingASCII);
+    TAVIstringStruct* b = String("\xE9", kTAVIEncodingLatin1);
+    TAVIstringStruct* joined = Service<TAVIAddStrings_fn>("RuntimeAddString")(a, b);
+    EXPECT_EQ(host().Bytes(joined), "caf\xC3\xA9");
+    EXPECT_EQ(host().Encoding(joined), kTAVIEncodingUTF8);
+    TAVIstringStruct* upper = String("CAF", kTAVIEncodingASCII);
+    EXPECT_EQ(Service<TAVICompareStrings_fn>("RuntimeStringCompare")(a, upper), 0) << "the language ignores case";
+    for (TAVIstringStruct* s : {a, b, joined, upper}) host().Release(s);
+}
+
+TEST_F(DevHostTest, ExceptionsCarryClassMessageAndNumber) {
+    TAVIobjectStruct* exception = Service<TAVInewInstance_fn>("PluginNewInstance")("OutOfBoundsException");
+    ASSERT_NE(exception, nullptr);
+    TAVIstringStruct* message = String("Parameter index  is too big.", kTAVIEncodingASCII);
+    EXPECT_TRUE(Service<TAVISetPropValueString_fn>("TAVISetPropValueString")(exception, "Message", message));
+    EXPECT_TRUE(Service<TAVISetPropValueInteger_fn>("TAVISetPropValueInteger")(exception, "ErrorNumber", 12));
+    host().Release(message);  // the exception holds its own reference
+    Service<TAVIRaiseException_fn>("RuntimeRaiseException")(exception);
+    host().Release(exception);
+
+    std::optional<tavhost::RaisedException> raised = host().TakeException();
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->className, "OutOfBoundsException");
+    EXPECT_EQ(raised->message, "Parameter index  is too big.");
+    EXPECT_EQ(raised->errorNumber, 12);
+    EXPECT_FALSE(host().TakeException());
+}
+
+TEST_F(DevHostTest, ObjectTypesFollowTheClassHierarchy) {
+    auto type = Service<TAVIGetClassRef_fn>("pluginObjectType");
+    auto isa = Service<TAVIObjectIsA_fn>("RuntimeObjectIsa");
+    TAVIobjectStruct* nil = host().NewObject("NilObjectException");
+    EXPECT_TRUE(isa(nil, type("RuntimeException")));
+    EXPECT_TRUE(isa(nil, type("nilobjectexception")));
+    EXPECT_FALSE(isa(nil, type("TextEncoding")));
+    EXPECT_EQ(type("NoSuchClass"), nullptr);
+    EXPECT_EQ(Service<TAVInewInstance_fn>("PluginNewInstance")("NoSuchClass"), nullptr);
+    host().Release(nil);
+}
+
+TEST_F(DevHostTest, PropertiesAreTypedAndNarrowedToTheirWidth) {
+    tavhost::HostClass* gauge = host().AddClass("Gauge", host().FindClass("Object"));
+    gauge->AddProperty("Level", "Int8");
+    gauge->AddProperty("Label", "String");
+    TAVIobjectStruct* object = host().NewObject("Gauge");
+    int32_t level = 0;
+    EXPECT_TRUE(Service<TAVISetPropValueInt32_fn>("TAVISetPropValueInt")(object, "level", 200));
+    EXPECT_TRUE(Service<TAVIGetPropValueInt32_fn>("TAVIGetPropValueInt")(object, "Level", &level));
+    EXPECT_EQ(level, -56) << "an Int8 keeps eight bits";
+    double real = 0;
+    EXPECT_FALSE(Service<TAVIGetPropValueDouble_fn>("TAVIGetPropValueDouble")(object, "Level", &real));
+    EXPECT_FALSE(Service<TAVIGetPropValueInt32_fn>("TAVIGetPropValueInt")(object, "Missing", &level));
+
+    // Setting the string a property already holds keeps it alive.
+    TAVIstringStruct* label = String("full");
+    auto setString = Service<TAVISetPropValueString_fn>("TAVISetPropValueString");
+    EXPECT_TRUE(setString(object, "Label", label));
+    host().Release(label);
+    TAVIstringStruct* held = nullptr;
+    ASSERT_TRUE(Service<TAVIGetPropValueString_fn>("TAVIGetPropValueString")(object, "Label", &held));
+    EXPECT_TRUE(setString(object, "Label", held));
+    EXPECT_EQ(host().Bytes(held), "full");
+    host().Release(held);
+    host().Release(object);
+}
+
+TEST_F(DevHostTest, GlobalMethodsAreFoundBySignatureNotSpelling) {
+    auto load = Service<TAVILoadFrameworkMethod_fn>("TAVILoadGlobalMethod");
+    auto lenB = reinterpret_cast<TAVILenB_fn>(load(nullptr, "lenb(S As String) As Integer"));
+    ASSERT_NE(lenB, nullptr);
+    TAVIstringStruct* text = String("h\xC3\xA9");
+    EXPECT_EQ(lenB(text), 3);
+    EXPECT_EQ(load(nullptr, "LenB(s as string) as double"), nullptr);
+    EXPECT_EQ(load("SomeModule", TAVI_LENB_DECLARATION), nullptr);
+    host().Release(text);
+}
+
+TEST_F(DevHostTest, DefineEncodingCopiesASharedString) {
+    auto define = reinterpret_cast<TAVIDefineEncoding_fn>(host().GlobalMethod(TAVI_DEFINE_ENCODING_DECLARATION));
+    TAVIobjectStruct* utf8 = host().NewTextEncoding(kTAVIEncodingUTF8);
+    TAVIstringStruct* shared = String("abc", kTAVIEncodingNone);
+    Service<TAVILockString_fn>("TAVILockString")(shared);
+    TAVIstringStruct* defined = define(shared, utf8);
+    EXPECT_NE(defined, shared);
+    EXPECT_EQ(host().Encoding(shared), kTAVIEncodingNone) << "the other holder's string is unchanged";
+    EXPECT_EQ(host().Encoding(defined), kTAVIEncodingUTF8);
+    for (TAVIstringStruct* s : {shared, shared, defined}) host().Release(s);
+    host().Release(utf8);
+}
+
+// Registration refuses what a program could not call.
+struct BadRecordCase {
+    const char* what;
+    const char* declaration;
+};
+
+class MalformedDeclarations : public DevHostTest, public ::testing::WithParamInterface<BadRecordCase> {};
+
+void Nothing() {}
+
+TEST_P(MalformedDeclarations, AreRefusedAndReported) {
+    TAVImethodDefinition record{reinterpret_cast<TAVIfunction>(&Nothing), nullptr, GetParam().declaration, 4, 0,
+                                nullptr};
+    host().BeginPlugin("probe");
+    EXPECT_EQ(Service<TAVIRegisterMethod_fn>("PluginRegisterMethod")(&record), 0);
+    host().EndPlugin();
+    ASSERT_THAT(host().registrationErrors(), SizeIs(1));
+    EXPECT_THAT(host().registrationErrors()[0], HasSubstr("probe: method"));
+    EXPECT_THAT(host().methods(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Registration, MalformedDeclarations,
+                         ::testing::Values(BadRecordCase{"unbalanced", "Encode(data As String As String"},
+                                           BadRecordCase{"parameter_without_type", "Encode(data) As String"},
+                                           BadRecordCase{"empty", ""},
+                                           BadRecordCase{"trailing_words", "Encode As String please"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(DevHostTest, DirectPropertyOutsideTheInstanceDataIsRefused) {
+    TAVIproperty properties[] = {
+        {nullptr, "Count", "Integer", 6, TAVI_DIRECT_ACCESS, nullptr, 16, {}, 0, nullptr}};
+    TAVIclassDefinition record{};
+    record.version = 13;
+    record.name = "TallyQVR";
+    record.dataSize = 16;
+    record.properties = properties;
+    record.propertyCount = 1;
+    EXPECT_EQ(Service<TAVIRegisterClass_fn>("PluginRegisterClass")(&record), 0);
+    EXPECT_THAT(host().registrationErrors(), ElementsAre(HasSubstr("outside its 16 bytes")));
+    properties[0].parameter = 12;
+    EXPECT_EQ(Service<TAVIRegisterClass_fn>("PluginRegisterClass")(&record), 1);
+}
+
+TEST_F(DevHostTest, HiddenServicesAreLoggedAndAnsweredWithNull) {
+    tavhost::HostConfig config;
+    config.version = std::nullopt;
+    config.hiddenServices = {"TAVIBuildString"};
+    StartHost(config);
+    EXPECT_EQ(tavhost::Host::Resolve("TAVIBuildString"), nullptr);
+    EXPECT_EQ(tavhost::Host::Resolve("TAVIGetTWVersion"), nullptr);
+    EXPECT_EQ(tavhost::Host::Resolve("NoSuchService"), nullptr);
+    EXPECT_NE(tavhost::Host::Resolve("TAVIBuildStringWithEncoding"), nullptr);
+    EXPECT_THAT(host().lookups(), ElementsAre("TAVIBuildString", "TAVIGetTWVersion", "NoSuchService",
+                                              "TAVIBuildStringWithEncoding"));
+}
+
+}  // namespace
