@@ -1,0 +1,163 @@
+// The command-line tool as a user runs it: a separate process on the built
+// plug-ins, judged by what it prints and the status it exits with.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kTool = TAV_TOOL_PATH;
+const std::string kCodecs = std::string(TAV_PLUGIN_DIR) + "/libTWNetCodecs.so";
+// Stands for the codecs plug-in's path in the cases' arguments.
+const std::string kCodecsToken = "{codecs}";
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool with `args`, collecting both output streams to their end.
+Outcome RunTool(const std::vector<std::string>& args) {
+    Outcome outcome;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(kTool.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&outcome.out, &outcome.err};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(got));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    return outcome;
+}
+
+struct ToolCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    // With `exact`, standard output is these lines and nothing else;
+    // otherwise each must occur, in this order.
+    std::vector<std::string> out;
+    bool exact;
+    const char* errHas;  // a fragment of standard error, or null
+};
+
+// Test listings show a case by its name, not its bytes.
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> Expand(std::vector<std::string> args) {
+    for (std::string& a : args)
+        if (a == kCodecsToken) a = kCodecs;
+    return args;
+}
+
+class ToolTest : public testing::TestWithParam<ToolCase> {};
+
+TEST_P(ToolTest, PrintsAndExitsAsExpected) {
+    const ToolCase& c = GetParam();
+    Outcome outcome = RunTool(Expand(c.args));
+    EXPECT_EQ(outcome.status, c.status) << "stderr: " << outcome.err;
+    if (c.exact) {
+        std::string expected;
+        for (const std::string& line : c.out) expected += line + "\n";
+        EXPECT_EQ(outcome.out, expected) << "stderr: " << outcome.err;
+    } else {
+        size_t at = 0;
+        for (const std::string& fragment : c.out) {
+            size_t found = outcome.out.find(fragment, at);
+            ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << fragment << "\nstdout:\n"
+                                                << outcome.out;
+            at = found + fragment.size();
+        }
+    }
+    if (c.errHas) {
+        EXPECT_NE(outcome.err.find(c.errHas), std::string::npos) << "stderr: " << outcome.err;
+    }
+}
+
+const ToolCase kCases[] = {
+    {"EncodingAbcGivesAsciiBase64",
+     {"call", "{codecs}", "EncodeBase64", "abc"}, 0,
+     {R"("YWJj" (4 bytes, encoding ASCII 0x600))"}, true, nullptr},
+    {"DecodingTakesTheGivenEncoding",
+     {"call", "{codecs}", "DecodeBase64", "YWJj", "UTF-8"}, 0,
+     {R"("abc" (3 bytes, encoding UTF-8 0x8000100))"}, true, nullptr},
+    {"HexArgumentPassesRawBytes",
+     {"call", "{codecs}", "EncodeBase64", "hex:00FFFE"}, 0,
+     {R"("AP/+" (4 bytes, encoding ASCII 0x600))"}, true, nullptr},
+    {"BinaryResultIsEscaped",
+     {"call", "{codecs}", "DecodeBase64", "AP/+", "Latin-1"}, 0,
+     {R"("\x00\xFF\xFE" (3 bytes, encoding Latin-1 0x201))"}, true, nullptr},
+    {"IntegerArgumentSetsTheLineWrap",
+     {"call", "{codecs}", "EncodeBase64", "abcdef", "4"}, 0,
+     {R"("YWJj\r\nZGVm\r\n" (12 bytes, encoding ASCII 0x600))"}, true, nullptr},
+    {"FullDeclarationPicksTheMethod",
+     {"call", "{codecs}", "DecodeURLComponent(data As String, encoding as TextEncoding = nil) As String", "%41%2b+",
+      "ascii"}, 0,
+     {R"("A++" (3 bytes, encoding ASCII 0x600))"}, true, nullptr},
+    {"HostWithoutVersionStillEncodes",
+     {"--no-host-version", "call", "{codecs}", "EncodeQuotedPrintable", "a.b="}, 0,
+     {R"("a=2Eb=3D" (8 bytes, encoding ASCII 0x600))"}, true, nullptr},
+    {"HiddenGlobalMethodLoaderReadsLengthZero",
+     {"--hide", "TAVILoadGlobalMethod", "call", "{codecs}", "EncodeBase64", "abc"}, 0,
+     {R"("" (0 bytes, encoding ASCII 0x600))"}, true, nullptr},
+    {"ListingShowsTheSixDeclarationsInOrder",
+     {"list", "{codecs}"}, 0,
+     {"plugin libTWNetCodecs (record version 13)",
+      "EncodeBase64(data As String, lineWrap As Integer = 76) As String",
+      "DecodeBase64(data As String, encoding as TextEncoding = nil) As String",
+      "EncodeQuotedPrintable(data As String) As String",
+      "DecodeQuotedPrintable(data As String, encoding as TextEncoding = nil) As String",
+      "EncodeURLComponent(data As String) As String",
+      "DecodeURLComponent(data As String, encoding as TextEncoding = nil) As String"},
+     false, nullptr},
+    {"UnknownMethodExitsTwo",
+     {"call", "{codecs}", "EncodeRot13", "abc"}, 2, {}, true, "EncodeRot13"},
+    {"TooManyArgumentsExitTwo",
+     {"call", "{codecs}", "EncodeBase64", "abc", "76", "extra"}, 2, {}, true, "3 argument(s)"},
+    {"ArgumentOfTheWrongTypeExitsTwo",
+     {"call", "{codecs}", "EncodeBase64", "abc", "wide"}, 2, {}, true, "lineWrap"},
+    {"UnknownEncodingNameExitsTwo",
+     {"call", "{codecs}", "DecodeBase64", "YWJj", "EBCDIC"}, 2, {}, true, "EBCDIC"},
+    {"UnloadablePluginExitsTwo",
+     {"list", "/nonexistent/libNothing.so"}, 2, {}, true, "libNothing.so"},
+    {"NoCommandPrintsUsage",
+     {}, 2, {}, true, "usage:"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tavtool, ToolTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
