@@ -11,13 +11,12 @@ export DEBIAN_FRONTEND=noninteractive
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
-    NEED_UPDATE=1
 fi
 
 missing=""
 for p in $PACKAGES; do
-    case "$p" in *:*) q=$p ;; *) q=$p ;; esac
-    st=$(dpkg-query -W -f='${db:Status-Status}' "$q" 2>/dev/null || true)
+    # A package installed for several architectures answers once for each.
+    st=$(dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | head -n 1 || true)
     [ "$st" = "installed" ] || missing="$missing $p"
 done
 
