@@ -48,8 +48,8 @@ void PrintUsage(std::FILE* to) {
                  "        (EncodeBase64) or a full declaration. Each ARG is read as its parameter's\n"
                  "        type; missing trailing ARGs take the declared defaults:\n"
                  "          String        the argument's bytes (UTF-8), hex:DIGITS or file:PATH for\n"
-                 "                        raw bytes (no encoding), text:BYTES for bytes that would\n"
-                 "                        otherwise look like a prefix\n"
+                 "                        raw bytes (no encoding), nil for no string, text:BYTES\n"
+                 "                        for bytes that would otherwise look like a prefix or nil\n"
                  "          integers      42, -7, &hFF, 0xFF   (Int64 and UInt64 take 64 bits)\n"
                  "          Double/Single 1.5, -2e3\n"
                  "          Boolean       true, false\n"
@@ -346,6 +346,7 @@ Slot ConvertArgument(const Parameter& p, const Type& type, const std::string& te
             return slot;
         case Kind::String: {
             std::string_view t = text;
+            if (t == "nil") return slot;  // no string at all, as a program passes one
             if (t.substr(0, 4) == "hex:") {
                 auto bytes = ParseHexBytes(t.substr(4));
                 if (!bytes) return bad("pairs of hex digits after hex:");
