@@ -72,12 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"2012.0 gives 10", 2012.0, 10}, VersionCase{"2012.99 gives 10", 2012.99, 10},
                       VersionCase{"2013.0 gives 11", 2013.0, 11}, VersionCase{"2013.03 gives 12", 2013.03, 12},
                       VersionCase{"2013.04 gives 13", 2013.04, 13}, VersionCase{"3000.0 gives 13", 3000.0, 13}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    [](const auto& info) { return tavtest::CaseName(info.param.what); });
 
 TEST_F(BindingTest, StartUpAsksForTheVersionAndAnnouncesItBeforeRegistering) {
     Branded();
@@ -87,9 +82,7 @@ TEST_F(BindingTest, StartUpAsksForTheVersionAndAnnouncesItBeforeRegistering) {
 }
 
 TEST_F(BindingTest, WithoutRegisterPluginVersionNothingIsRegisteredAndNothingCrashes) {
-    tavhost::HostConfig config;
-    config.hiddenServices = {"RegisterPluginVersion"};
-    StartHost(config);
+    StartHostWithout({"RegisterPluginVersion"});
     for (const std::string& name : tavtest::AllPlugins()) {
         tavhost::Plugin& plugin = Load(name);
         EXPECT_EQ(plugin.Start(), 0) << name;
@@ -99,9 +92,7 @@ TEST_F(BindingTest, WithoutRegisterPluginVersionNothingIsRegisteredAndNothingCra
 }
 
 TEST_F(BindingTest, OnceServiceMissingAtItsFirstCallStaysMissing) {
-    tavhost::HostConfig config;
-    config.hiddenServices = {"TAVIGetStringEncoding"};
-    StartHost(config);
+    StartHostWithout({"TAVIGetStringEncoding"});
     tavhost::Plugin& plugin = Branded();
     auto getEncoding = Binding<TAVIGetStringEncoding_fn>(plugin, "TAVIGetStringEncoding");
     TAVIstringStruct* text = String("abc", kTAVIEncodingASCII);
@@ -124,9 +115,7 @@ TEST_F(BindingTest, OnceServiceFoundIsLookedUpOnlyOnce) {
 }
 
 TEST_F(BindingTest, RetryServiceIsLookedUpAgainUntilFoundThenKept) {
-    tavhost::HostConfig config;
-    config.hiddenServices = {"TAVIGetPropValueInt64"};
-    StartHost(config);
+    StartHostWithout({"TAVIGetPropValueInt64"});
     tavhost::Plugin& plugin = Branded();
     auto getInt64 = Binding<TAVIGetPropValueInt64_fn>(plugin, "TAVIGetPropValueInt64");
     auto setInt64 = Binding<TAVISetPropValueInt64_fn>(plugin, "TAVISetPropValueInt64");
@@ -148,9 +137,7 @@ TEST_F(BindingTest, RetryServiceIsLookedUpAgainUntilFoundThenKept) {
 }
 
 TEST_F(BindingTest, ColourReadsThroughTheIntegerServiceWhenTheHostLacksTheColourOne) {
-    tavhost::HostConfig config;
-    config.hiddenServices = {"TAVIGetPropValueColor", "TAVISetPropValueColor"};
-    StartHost(config);
+    StartHostWithout({"TAVIGetPropValueColor", "TAVISetPropValueColor"});
     tavhost::Plugin& plugin = Branded();
     auto setColor = Binding<TAVISetPropValueColor_fn>(plugin, "TAVISetPropValueColor");
     auto getColor = Binding<TAVIGetPropValueColor_fn>(plugin, "TAVIGetPropValueColor");
@@ -176,9 +163,7 @@ class FallbackNames : public BindingTest, public ::testing::WithParamInterface<F
 
 TEST_P(FallbackNames, AskForTheFirstNameThenTheSecond) {
     const FallbackCase& c = GetParam();
-    tavhost::HostConfig config;
-    config.hiddenServices = {c.first, c.second};
-    StartHost(config);
+    StartHostWithout({c.first, c.second});
     tavhost::Plugin& plugin = Branded();
     host().ClearLookups();
     TAVIobjectStruct* shape = Shape();
@@ -208,10 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.binding); });
 
 TEST_F(BindingTest, MissingServicesAnswerNeutralValues) {
-    tavhost::HostConfig config;
-    config.hiddenServices = {"PluginNewInstance", "TAVIGetPropValueDouble", "TAVILockString",
-                             "PluginCallFunctionWithExceptionHandler", "TAVIInDebugMode", "TAVIBuildString"};
-    StartHost(config);
+    StartHostWithout({"PluginNewInstance", "TAVIGetPropValueDouble", "TAVILockString",
+                             "PluginCallFunctionWithExceptionHandler", "TAVIInDebugMode", "TAVIBuildString"});
     tavhost::Plugin& plugin = Branded();
     EXPECT_EQ(Binding<TAVInewInstance_fn>(plugin, "TAVInewInstance")("RuntimeException"), nullptr);
     double width = 7.5;
@@ -247,9 +230,7 @@ TEST_F(BindingTest, StringContentsAndTheirLength) {
 }
 
 TEST_F(BindingTest, StringContentsWithoutLenBLeaveTheLengthAlone) {
-    tavhost::HostConfig config;
-    config.hiddenGlobalMethods = {"LenB"};
-    StartHost(config);
+    StartHostWithout({}, {"LenB"});
     tavhost::Plugin& plugin = Branded();
     auto contents = Binding<const char* (*)(TAVIstringStruct*, uint32_t*)>(plugin, "TAVIGetStringContents");
     TAVIstringStruct* text = String("abc");

@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,13 @@ inline const std::vector<std::string>& AllPlugins() {
     return names;
 }
 
+// A parameterised case's name, from the words that say what it shows.
+inline std::string CaseName(std::string what) {
+    for (char& c : what)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return what;
+}
+
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override { StartHost({}); }
@@ -41,6 +50,14 @@ protected:
     void StartHost(tavhost::HostConfig config) {
         host().Reset(std::move(config));
         mark_ = host().ledger().Mark();
+    }
+
+    // Starts over with a host that lacks some services or global methods.
+    void StartHostWithout(std::set<std::string> services, std::set<std::string> globalMethods = {}) {
+        tavhost::HostConfig config;
+        config.hiddenServices = std::move(services);
+        config.hiddenGlobalMethods = std::move(globalMethods);
+        StartHost(std::move(config));
     }
 
     static tavhost::Host& host() { return tavhost::Host::Instance(); }

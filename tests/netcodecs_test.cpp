@@ -23,10 +23,7 @@ protected:
 
     // Restarts the host without some services and loads a fresh library.
     void StartWithout(std::set<std::string> services, std::set<std::string> globalMethods = {}) {
-        tavhost::HostConfig config;
-        config.hiddenServices = std::move(services);
-        config.hiddenGlobalMethods = std::move(globalMethods);
-        StartHost(config);
+        StartHostWithout(std::move(services), std::move(globalMethods));
         Load("libTWNetCodecs");
     }
 
@@ -150,12 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodecCase{"url decoding takes lower-case escapes", "DecodeURLComponent", "a%2fb", 0, "a/b"},
         CodecCase{"a cut-short url escape is kept as it is", "DecodeURLComponent", "ab%4", 0, "ab%4"},
         CodecCase{"a cut-short quoted-printable escape is kept", "DecodeQuotedPrintable", "ab=4", 0, "ab=4"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    [](const auto& info) { return tavtest::CaseName(info.param.what); });
 
 TEST_F(NetCodecsTest, NilGivesNilWithoutTouchingTheHost) {
     host().ClearLookups();
