@@ -173,6 +173,309 @@ void Base64DecodeScalar(const uint8_t* in, size_t, size_t symbols, uint8_t* out)
 }
 
 // ---------------------------------------------------------------------------
+// Base64, vector paths.
+//
+// Encoding spreads each three input bytes over a 32-bit lane, cuts out the
+// four 6-bit indices with two 16-bit multiplies, and turns indices into
+// characters by adding an offset chosen per index range. Decoding classifies
+// bytes by their two nibbles through two table lookups, turns symbols into
+// values by adding an offset chosen by the high nibble, and packs four values
+// into three bytes with two multiply-adds.
+//
+// A decoding vector is taken only up to its first non-symbol byte, in whole
+// groups of four; that keeps the grouping of symbols the scalar step has, so
+// the two can take turns anywhere. Vectors are stored whole, and only where
+// the output has room for the whole store; the bytes past the taken groups
+// are overwritten by what comes next.
+
+#if NETCODECS_X86
+
+#define NETCODECS_SSSE3 __attribute__((target("ssse3")))
+#define NETCODECS_AVX2 __attribute__((target("avx2")))
+#define NETCODECS_SSSE3_INLINE __attribute__((target("ssse3"), always_inline)) inline
+#define NETCODECS_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+constexpr size_t kSsse3InputBytes = 12;  // bytes encoded per 16-byte vector
+constexpr size_t kAvx2InputBytes = 24;   // per 32-byte vector
+
+// Order of the input bytes in each 32-bit lane: b1 b0 b2 b1, so that each
+// 16-bit half holds the two bytes one pair of indices is cut from.
+#define NETCODECS_SPREAD(o) o + 1, o, o + 2, o + 1, o + 4, o + 3, o + 5, o + 4, o + 7, o + 6, o + 8, o + 7, \
+                            o + 10, o + 9, o + 11, o + 10
+// Offsets from index to character, by index range: 'a' - 26 for 26..51 (class
+// 0), '0' - 52 for 52..61 (classes 1 to 10), '+' - 62, '/' - 63, 'A' for 0..25
+// (class 13).
+#define NETCODECS_ENCODE_OFFSETS 'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, \
+                                 '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0
+// Validity by nibbles: a byte is a symbol when the bits of its low nibble's
+// entry and its high nibble's entry do not meet. Bit 0x01 stands for high
+// nibble 2 ("+" and "/"), 0x02 for 3 (digits), 0x04 for 4 and 6 (A-O, a-o),
+// 0x08 for 5 and 7 (P-Z, p-z), 0x10 for the high nibbles without symbols;
+// a low nibble's entry holds the bits of the high nibbles it makes no symbol
+// with.
+#define NETCODECS_HIGH_NIBBLE_CLASSES 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, \
+                                      0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10
+#define NETCODECS_LOW_NIBBLE_MISSES 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, \
+                                    0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A
+// Symbol value minus byte, by high nibble; "/" looks up the entry before its
+// nibble's, as it does not follow "+" in the alphabet.
+#define NETCODECS_DECODE_OFFSETS 0, 63 - '/', 62 - '+', 52 - '0', 0 - 'A', 0 - 'A', 26 - 'a', 26 - 'a', \
+                                 0, 0, 0, 0, 0, 0, 0, 0
+// The three bytes of each 32-bit lane after packing, most significant first.
+#define NETCODECS_PACKED_ORDER 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1
+
+NETCODECS_SSSE3_INLINE __m128i EncodeVector(__m128i bytes) {
+    const __m128i spread = _mm_shuffle_epi8(bytes, _mm_setr_epi8(NETCODECS_SPREAD(0)));
+    const __m128i first3rd = _mm_mulhi_epu16(_mm_and_si128(spread, _mm_set1_epi32(0x0FC0FC00)),
+                                             _mm_set1_epi32(0x04000040));
+    const __m128i second4th = _mm_mullo_epi16(_mm_and_si128(spread, _mm_set1_epi32(0x003F03F0)),
+                                              _mm_set1_epi32(0x01000010));
+    const __m128i indices = _mm_or_si128(first3rd, second4th);
+    __m128i range = _mm_subs_epu8(indices, _mm_set1_epi8(51));
+    range = _mm_or_si128(range, _mm_and_si128(_mm_cmpgt_epi8(_mm_set1_epi8(26), indices), _mm_set1_epi8(13)));
+    return _mm_add_epi8(indices, _mm_shuffle_epi8(_mm_setr_epi8(NETCODECS_ENCODE_OFFSETS), range));
+}
+
+// Reads 16 bytes at p, encodes the first 12 into 16 characters.
+NETCODECS_SSSE3_INLINE void Encode12(const uint8_t* p, uint8_t* o) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), EncodeVector(bytes));
+}
+
+// Reads exactly 24 bytes: the second half is loaded from p + 8 and spread
+// from its fifth byte on.
+NETCODECS_AVX2_INLINE void Encode24(const uint8_t* p, uint8_t* o) {
+    const __m256i bytes = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), 1);
+    const __m256i spread = _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(NETCODECS_SPREAD(0), NETCODECS_SPREAD(4)));
+    const __m256i first3rd = _mm256_mulhi_epu16(_mm256_and_si256(spread, _mm256_set1_epi32(0x0FC0FC00)),
+                                                _mm256_set1_epi32(0x04000040));
+    const __m256i second4th = _mm256_mullo_epi16(_mm256_and_si256(spread, _mm256_set1_epi32(0x003F03F0)),
+                                                 _mm256_set1_epi32(0x01000010));
+    const __m256i indices = _mm256_or_si256(first3rd, second4th);
+    __m256i range = _mm256_subs_epu8(indices, _mm256_set1_epi8(51));
+    range = _mm256_or_si256(range, _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(26), indices),
+                                                    _mm256_set1_epi8(13)));
+    const __m256i offsets = _mm256_setr_epi8(NETCODECS_ENCODE_OFFSETS, NETCODECS_ENCODE_OFFSETS);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                        _mm256_add_epi8(indices, _mm256_shuffle_epi8(offsets, range)));
+}
+
+NETCODECS_SSSE3 void Base64EncodeSsse3(const uint8_t* in, size_t n, size_t w, uint8_t* out) {
+    const uint8_t* p = in;
+    const uint8_t* const end = in + n;
+    uint8_t* o = out;
+    if (w == 0) {
+        for (; static_cast<size_t>(end - p) >= 16; p += kSsse3InputBytes, o += 16) Encode12(p, o);
+    } else if (w >= 16) {
+        // The last vector of a line ends with the line, overlapping the one
+        // before; it reads four bytes past the line's input.
+        const size_t lineInput = w / 4 * 3;
+        for (; static_cast<size_t>(end - p) >= lineInput + 4; p += lineInput, o += w + 2) {
+            size_t col = 0;
+            for (; col + 16 <= w; col += 16) Encode12(p + col / 4 * 3, o + col);
+            if (col < w) Encode12(p + (w - 16) / 4 * 3, o + w - 16);
+            PutLineBreak(o + w);
+        }
+    }
+    Base64EncodeScalarFrom(p, end, w, o);
+}
+
+NETCODECS_AVX2 void Base64EncodeAvx2(const uint8_t* in, size_t n, size_t w, uint8_t* out) {
+    if (w != 0 && w < 32) return Base64EncodeSsse3(in, n, w, out);
+    const uint8_t* p = in;
+    const uint8_t* const end = in + n;
+    uint8_t* o = out;
+    if (w == 0) {
+        for (; static_cast<size_t>(end - p) >= kAvx2InputBytes; p += kAvx2InputBytes, o += 32) Encode24(p, o);
+        for (; static_cast<size_t>(end - p) >= 16; p += kSsse3InputBytes, o += 16) Encode12(p, o);
+    } else {
+        // As above, but the overlapping last vector stays inside the line's input.
+        const size_t lineInput = w / 4 * 3;
+        for (; static_cast<size_t>(end - p) >= lineInput; p += lineInput, o += w + 2) {
+            size_t col = 0;
+            for (; col + 32 <= w; col += 32) Encode24(p + col / 4 * 3, o + col);
+            if (col < w) Encode24(p + (w - 32) / 4 * 3, o + w - 32);
+            PutLineBreak(o + w);
+        }
+    }
+    Base64EncodeScalarFrom(p, end, w, o);
+}
+
+// Values of the 16 bytes at p, and a mask of those that are not symbols.
+NETCODECS_SSSE3_INLINE uint32_t Classify16(const uint8_t* p, __m128i& values) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi32(bytes, 4), nibble);
+    const __m128i low = _mm_and_si128(bytes, nibble);
+    const __m128i misses = _mm_and_si128(_mm_shuffle_epi8(_mm_setr_epi8(NETCODECS_LOW_NIBBLE_MISSES), low),
+                                         _mm_shuffle_epi8(_mm_setr_epi8(NETCODECS_HIGH_NIBBLE_CLASSES), high));
+    const __m128i slash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'));
+    const __m128i offsets = _mm_shuffle_epi8(_mm_setr_epi8(NETCODECS_DECODE_OFFSETS), _mm_add_epi8(high, slash));
+    values = _mm_add_epi8(bytes, offsets);
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(misses, _mm_setzero_si128()))) & 0xFFFF;
+}
+
+NETCODECS_AVX2_INLINE uint32_t Classify32(const uint8_t* p, __m256i& values) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi32(bytes, 4), nibble);
+    const __m256i low = _mm256_and_si256(bytes, nibble);
+    const __m256i lowMisses = _mm256_setr_epi8(NETCODECS_LOW_NIBBLE_MISSES, NETCODECS_LOW_NIBBLE_MISSES);
+    const __m256i highClasses = _mm256_setr_epi8(NETCODECS_HIGH_NIBBLE_CLASSES, NETCODECS_HIGH_NIBBLE_CLASSES);
+    const __m256i misses = _mm256_and_si256(_mm256_shuffle_epi8(lowMisses, low), _mm256_shuffle_epi8(highClasses, high));
+    const __m256i slash = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('/'));
+    const __m256i offsetTable = _mm256_setr_epi8(NETCODECS_DECODE_OFFSETS, NETCODECS_DECODE_OFFSETS);
+    values = _mm256_add_epi8(bytes, _mm256_shuffle_epi8(offsetTable, _mm256_add_epi8(high, slash)));
+    return ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(misses, _mm256_setzero_si256())));
+}
+
+// Stores 16 bytes, the 12 decoded from 16 values first.
+NETCODECS_SSSE3_INLINE void Pack16(__m128i values, uint8_t* o) {
+    const __m128i pairs = _mm_maddubs_epi16(values, _mm_set1_epi32(0x01400140));
+    const __m128i lanes = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                     _mm_shuffle_epi8(lanes, _mm_setr_epi8(NETCODECS_PACKED_ORDER)));
+}
+
+// Stores 32 bytes, the 24 decoded from 32 values first.
+NETCODECS_AVX2_INLINE void Pack32(__m256i values, uint8_t* o) {
+    const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+    const __m256i lanes = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+    const __m256i packed = _mm256_shuffle_epi8(lanes, _mm256_setr_epi8(NETCODECS_PACKED_ORDER, NETCODECS_PACKED_ORDER));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                        _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7)));
+}
+
+// Where a vector cannot take a whole group: past a run of non-symbols at p,
+// or one group across the non-symbols inside it. `left` is 4 or more.
+inline void StepOverNonSymbols(const uint8_t*& p, uint8_t*& o, size_t& left) {
+    if (kBase64Decode[*p] == kInvalid) {
+        do ++p;
+        while (kBase64Decode[*p] == kInvalid);
+    } else {
+        DecodeGroupScalar(p, o);
+        o += 3;
+        left -= 4;
+    }
+}
+
+NETCODECS_SSSE3_INLINE void DecodeVectors16(const uint8_t*& p, const uint8_t* end, uint8_t*& o, const uint8_t* oEnd,
+                                            size_t& left) {
+    while (left >= 4 && static_cast<size_t>(end - p) >= 16 && oEnd - o >= 16) {
+        __m128i values;
+        const uint32_t nonSymbols = Classify16(p, values);
+        size_t take = nonSymbols != 0 ? static_cast<size_t>(__builtin_ctz(nonSymbols)) : 16;
+        if (take > left) take = left;
+        if (take >= 4) {
+            Pack16(values, o);
+            const size_t groups = take / 4;
+            p += 4 * groups;
+            o += 3 * groups;
+            left -= 4 * groups;
+        } else {
+            StepOverNonSymbols(p, o, left);
+        }
+    }
+}
+
+NETCODECS_SSSE3 void Base64DecodeSsse3(const uint8_t* in, size_t n, size_t symbols, uint8_t* out) {
+    const uint8_t* p = in;
+    uint8_t* o = out;
+    size_t left = symbols;
+    DecodeVectors16(p, in + n, o, out + Base64DecodedLength(symbols), left);
+    Base64DecodeScalarFrom(p, left, o);
+}
+
+NETCODECS_AVX2 void Base64DecodeAvx2(const uint8_t* in, size_t n, size_t symbols, uint8_t* out) {
+    const uint8_t* p = in;
+    const uint8_t* const end = in + n;
+    uint8_t* o = out;
+    const uint8_t* const oEnd = out + Base64DecodedLength(symbols);
+    size_t left = symbols;
+    while (left >= 4 && static_cast<size_t>(end - p) >= 32 && oEnd - o >= 32) {
+        __m256i values;
+        const uint32_t nonSymbols = Classify32(p, values);
+        size_t take = nonSymbols != 0 ? static_cast<size_t>(__builtin_ctz(nonSymbols)) : 32;
+        if (take > left) take = left;
+        if (take >= 4) {
+            Pack32(values, o);
+            const size_t groups = take / 4;
+            p += 4 * groups;
+            o += 3 * groups;
+            left -= 4 * groups;
+        } else {
+            StepOverNonSymbols(p, o, left);
+        }
+    }
+    DecodeVectors16(p, end, o, oEnd, left);
+    Base64DecodeScalarFrom(p, left, o);
+}
+
+// Symbols are counted in bytes of a vector and summed every 255 vectors, before
+// a byte could overflow; a vector holding "=" is left to the scalar count.
+NETCODECS_SSSE3 size_t Base64CountSsse3(const uint8_t* in, size_t n) {
+    const uint8_t* p = in;
+    const uint8_t* const end = in + n;
+    size_t count = 0;
+    const __m128i pad = _mm_set1_epi8(kPad);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i lowMisses = _mm_setr_epi8(NETCODECS_LOW_NIBBLE_MISSES);
+    const __m128i highClasses = _mm_setr_epi8(NETCODECS_HIGH_NIBBLE_CLASSES);
+    bool padSeen = false;
+    while (!padSeen && static_cast<size_t>(end - p) >= 16) {
+        __m128i counts = _mm_setzero_si128();
+        for (int i = 0; i < 255 && static_cast<size_t>(end - p) >= 16; ++i, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pad)) != 0) {
+                padSeen = true;
+                break;
+            }
+            const __m128i misses =
+                _mm_and_si128(_mm_shuffle_epi8(lowMisses, _mm_and_si128(bytes, nibble)),
+                              _mm_shuffle_epi8(highClasses, _mm_and_si128(_mm_srli_epi32(bytes, 4), nibble)));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(misses, _mm_setzero_si128()));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+    return count + Base64CountScalarFrom(p, end);
+}
+
+NETCODECS_AVX2 size_t Base64CountAvx2(const uint8_t* in, size_t n) {
+    const uint8_t* p = in;
+    const uint8_t* const end = in + n;
+    size_t count = 0;
+    const __m256i pad = _mm256_set1_epi8(kPad);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i lowMisses = _mm256_setr_epi8(NETCODECS_LOW_NIBBLE_MISSES, NETCODECS_LOW_NIBBLE_MISSES);
+    const __m256i highClasses = _mm256_setr_epi8(NETCODECS_HIGH_NIBBLE_CLASSES, NETCODECS_HIGH_NIBBLE_CLASSES);
+    bool padSeen = false;
+    while (!padSeen && static_cast<size_t>(end - p) >= 32) {
+        __m256i counts = _mm256_setzero_si256();
+        for (int i = 0; i < 255 && static_cast<size_t>(end - p) >= 32; ++i, p += 32) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, pad)) != 0) {
+                padSeen = true;
+                break;
+            }
+            const __m256i misses =
+                _mm256_and_si256(_mm256_shuffle_epi8(lowMisses, _mm256_and_si256(bytes, nibble)),
+                                 _mm256_shuffle_epi8(highClasses, _mm256_and_si256(_mm256_srli_epi32(bytes, 4), nibble)));
+            counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(misses, _mm256_setzero_si256()));
+        }
+        const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
+        const __m128i pairs = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        count += static_cast<size_t>(_mm_cvtsi128_si32(pairs)) + static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(pairs, 8)));
+    }
+    return count + Base64CountScalarFrom(p, end);
+}
+
+#endif  // NETCODECS_X86
+
+// ---------------------------------------------------------------------------
 // Base64 code paths and their choice.
 
 struct Base64Kernels {
@@ -182,16 +485,29 @@ struct Base64Kernels {
 };
 
 constexpr Base64Kernels kScalarKernels = {Base64EncodeScalar, Base64CountScalar, Base64DecodeScalar};
+#if NETCODECS_X86
+constexpr Base64Kernels kSsse3Kernels = {Base64EncodeSsse3, Base64CountSsse3, Base64DecodeSsse3};
+constexpr Base64Kernels kAvx2Kernels = {Base64EncodeAvx2, Base64CountAvx2, Base64DecodeAvx2};
+#endif
 
 detail::CodePath DetectFastestPath() {
+#if NETCODECS_X86
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return detail::CodePath::AVX2;
+    if (__builtin_cpu_supports("ssse3")) return detail::CodePath::SSSE3;
+#endif
     return detail::CodePath::Scalar;
 }
 
 const Base64Kernels& KernelsFor(detail::CodePath path) {
     switch (path) {
         case detail::CodePath::Scalar: break;
-        case detail::CodePath::SSSE3: break;
-        case detail::CodePath::AVX2: break;
+#if NETCODECS_X86
+        case detail::CodePath::SSSE3: return kSsse3Kernels;
+        case detail::CodePath::AVX2: return kAvx2Kernels;
+#else
+        default: break;
+#endif
     }
     return kScalarKernels;
 }
@@ -211,8 +527,10 @@ const Base64Kernels& ActiveKernels() {
 // Quoted-printable.
 
 constexpr uint8_t kSoftBreak[3] = {'=', kCR, kLF};
+constexpr uint32_t kSoftBreakWord = '=' | kCR << 8 | kLF << 16;
 constexpr size_t kQPEscapeWrapColumn = 68;  // an escape starting here would pass column 71
 constexpr size_t kQPLineLimit = 74;         // past this a soft break ends the line
+constexpr size_t kQPFastInput = 80;         // more than a line's input
 
 // Width 0 marks the bytes whose output depends on the next byte: space and tab
 // (escaped before a line break or at the end) and CR (copied before LF).
@@ -234,9 +552,7 @@ inline bool IsLineBreakByte(uint8_t b) {
 }
 
 // Runs the encoder and returns the output length; writes only when Fill.
-// Measuring gives up with SIZE_MAX once the length passes kMaxResultLength;
-// it checks at each line end, and a line adds less than 80 bytes, so the
-// count itself cannot wrap around.
+// Measuring gives up with SIZE_MAX once the length passes kMaxResultLength.
 template <bool Fill>
 size_t QuotedPrintableEncodeRun(const uint8_t* in, size_t n, uint8_t* out) {
     size_t len = 0;
@@ -246,31 +562,73 @@ size_t QuotedPrintableEncodeRun(const uint8_t* in, size_t n, uint8_t* out) {
         len += 3;
         col = 0;
     };
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t b = in[i];
+    const uint8_t* p = in;
+    const uint8_t* const end = in + n;
+    while (p != end) {
+        // Each turn adds less than a line, so checking here keeps the count
+        // from wrapping around.
+        if (!Fill && len > kMaxResultLength) return SIZE_MAX;
+
+        // Far from the end, bytes whose output does not depend on the next
+        // byte take a shortcut. There is input for a line and four bytes
+        // more, so no end checks are needed, and as every byte gives at
+        // least one output byte, the four-byte stores fit.
+        if (static_cast<size_t>(end - p) > kQPFastInput && ExpansionWidth(kQPEncode[*p]) != 0) {
+            if (col < kQPEscapeWrapColumn) {
+                // Below column 68 neither limit can be reached by the next
+                // byte, even an escape: a run without checks.
+                size_t c = col;
+                do {
+                    const uint32_t e = kQPEncode[*p];
+                    if (ExpansionWidth(e) == 0) break;
+                    if (Fill) std::memcpy(out + len + (c - col), &e, 4);
+                    c += ExpansionWidth(e);
+                    ++p;
+                } while (c < kQPEscapeWrapColumn);
+                len += c - col;
+                col = c;
+            } else {
+                // At 68 or beyond, an escape goes to a new line and a copy
+                // may fill the line. Decided without branches, as random
+                // text mixes copies and escapes unpredictably.
+                const uint32_t e = kQPEncode[*p++];
+                const size_t width = ExpansionWidth(e);
+                const size_t before = width >> 1;
+                if (Fill) {
+                    std::memcpy(out + len, &kSoftBreakWord, 4);
+                    std::memcpy(out + len + 3 * before, &e, 4);
+                }
+                len += 3 * before + width;
+                col = (col & (before - 1)) + width;
+                const size_t after = col > kQPLineLimit;
+                if (Fill) std::memcpy(out + len, &kSoftBreakWord, 4);
+                len += 3 * after;
+                col &= after - 1;
+            }
+            continue;
+        }
+
+        const uint8_t b = *p;
+        const bool hasNext = end - p > 1;
         uint32_t e = kQPEncode[b];
         if (ExpansionWidth(e) == 0) {
-            const bool hasNext = i + 1 < n;
-            if (b == kCR && hasNext && in[i + 1] == kLF) {
+            if (b == kCR && hasNext && p[1] == kLF) {
                 if (Fill) PutLineBreak(out + len);
                 len += 2;
                 col = 0;
-                ++i;
-                if (!Fill && len > kMaxResultLength) return SIZE_MAX;
+                p += 2;
                 continue;
             }
-            const bool copy = b != kCR && hasNext && !IsLineBreakByte(in[i + 1]);
+            const bool copy = b != kCR && hasNext && !IsLineBreakByte(p[1]);
             e = copy ? CopiedByte(b) : EscapedByte('=', b);
         }
         const size_t width = ExpansionWidth(e);
         if (width == 3 && col >= kQPEscapeWrapColumn) softBreak();
-        if (Fill) PutExpansion(e, out + len, n - i > 3);
+        if (Fill) PutExpansion(e, out + len, end - p > 3);
         len += width;
         col += width;
-        if (col > kQPLineLimit && i + 1 < n) {
-            softBreak();
-            if (!Fill && len > kMaxResultLength) return SIZE_MAX;
-        }
+        ++p;
+        if (col > kQPLineLimit && p != end) softBreak();
     }
     if (!Fill && len > kMaxResultLength) return SIZE_MAX;
     return len;
