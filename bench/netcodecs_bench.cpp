@@ -6,9 +6,10 @@
 // Each figure is the best of several runs, in MB/s (10^6 bytes a second) of
 // the method's input: raw bytes for the encoders, encoded text for the
 // decoders. "user" counts user CPU time only, as `time` reports it for a
-// command; page faults of freshly allocated results count as system time.
+// command.
 // With --coreutils, GNU base64 is timed on 256 MiB of the same kind of data
 // for comparison.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,6 +106,11 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--coreutils") == 0) coreutils = true;
         else path = argv[i];
     }
+
+    // Results of tens of megabytes would otherwise come fresh from the kernel
+    // on every run, and the benchmark would time page faults, not codecs.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
     tavhost::Host& host = tavhost::Host::Instance();
     std::string error;
