@@ -173,7 +173,224 @@ void Base64DecodeScalar(const uint8_t* in, size_t, size_t symbols, uint8_t* out)
 }
 
 // ---------------------------------------------------------------------------
-// Base64, vector paths.
+// Quoted-printable.
+
+constexpr uint8_t kSoftBreak[3] = {'=', kCR, kLF};
+constexpr uint32_t kSoftBreakWord = '=' | kCR << 8 | kLF << 16;
+constexpr size_t kQPEscapeWrapColumn = 68;  // an escape starting here would pass column 71
+constexpr size_t kQPLineLimit = 74;         // past this a soft break ends the line
+constexpr size_t kQPFastInput = 80;         // more than a line's input
+
+// Width 0 marks the bytes whose output depends on the next byte: space and tab
+// (escaped before a line break or at the end) and CR (copied before LF).
+constexpr uint32_t QPEntry(uint8_t b) {
+    if (b == ' ' || b == '\t' || b == kCR) return 0;
+    if (b >= 0x21 && b <= 0x7E && b != '.' && b != '=') return CopiedByte(b);
+    return EscapedByte('=', b);
+}
+
+constexpr ExpansionTable MakeQPEncodeTable() {
+    ExpansionTable t{};
+    for (int b = 0; b < 256; ++b) t.v[b] = QPEntry(static_cast<uint8_t>(b));
+    return t;
+}
+constexpr ExpansionTable kQPEncode = MakeQPEncodeTable();
+
+inline bool IsLineBreakByte(uint8_t b) {
+    return b == kCR || b == kLF;
+}
+
+// The encoder's state between steps: output length and column.
+struct QPLine {
+    size_t len = 0;
+    size_t col = 0;
+};
+
+// The byte at p under every rule, or a CR LF pair; advances p.
+template <bool Fill>
+inline void QuotedPrintableStep(const uint8_t*& p, const uint8_t* end, uint8_t* out, QPLine& line) {
+    const auto softBreak = [&] {
+        if (Fill) std::memcpy(out + line.len, kSoftBreak, 3);
+        line.len += 3;
+        line.col = 0;
+    };
+    const uint8_t b = *p;
+    const bool hasNext = end - p > 1;
+    uint32_t e = kQPEncode[b];
+    if (ExpansionWidth(e) == 0) {
+        if (b == kCR && hasNext && p[1] == kLF) {
+            if (Fill) PutLineBreak(out + line.len);
+            line.len += 2;
+            line.col = 0;
+            p += 2;
+            return;
+        }
+        const bool copy = b != kCR && hasNext && !IsLineBreakByte(p[1]);
+        e = copy ? CopiedByte(b) : EscapedByte('=', b);
+    }
+    const size_t width = ExpansionWidth(e);
+    if (width == 3 && line.col >= kQPEscapeWrapColumn) softBreak();
+    if (Fill) PutExpansion(e, out + line.len, end - p > 3);
+    line.len += width;
+    line.col += width;
+    ++p;
+    if (line.col > kQPLineLimit && p != end) softBreak();
+}
+
+// The shortcuts below serve bytes whose output does not depend on the next
+// byte, far enough from the end: more input than a line takes and four bytes
+// more remain, so they need no end checks, and as every byte gives at least
+// one output byte, their four-byte stores fit.
+inline bool QuotedPrintableShortcutFits(const uint8_t* p, const uint8_t* end) {
+    return static_cast<size_t>(end - p) > kQPFastInput && ExpansionWidth(kQPEncode[*p]) != 0;
+}
+
+// Below column 68 neither limit can be reached by the next byte, even an
+// escape, so a run of such bytes goes without the checks.
+template <bool Fill>
+inline void QuotedPrintablePlainRun(const uint8_t*& p, uint8_t* out, QPLine& line) {
+    size_t col = line.col;
+    do {
+        const uint32_t e = kQPEncode[*p];
+        if (ExpansionWidth(e) == 0) break;
+        if (Fill) std::memcpy(out + line.len + (col - line.col), &e, 4);
+        col += ExpansionWidth(e);
+        ++p;
+    } while (col < kQPEscapeWrapColumn);
+    line.len += col - line.col;
+    line.col = col;
+}
+
+// At column 68 or beyond, an escape goes to a new line and a copy may fill
+// the line. Decided without branches, as random text mixes copies and escapes
+// unpredictably.
+template <bool Fill>
+inline void QuotedPrintableLateStep(const uint8_t*& p, uint8_t* out, QPLine& line) {
+    const uint32_t e = kQPEncode[*p++];
+    const size_t width = ExpansionWidth(e);
+    const size_t before = width >> 1;
+    if (Fill) {
+        std::memcpy(out + line.len, &kSoftBreakWord, 4);
+        std::memcpy(out + line.len + 3 * before, &e, 4);
+    }
+    line.len += 3 * before + width;
+    line.col = (line.col & (before - 1)) + width;
+    const size_t after = line.col > kQPLineLimit;
+    if (Fill) std::memcpy(out + line.len, &kSoftBreakWord, 4);
+    line.len += 3 * after;
+    line.col &= after - 1;
+}
+
+// Runs the encoder and returns the output length; writes only when Fill.
+// Measuring gives up with SIZE_MAX once the length passes kMaxResultLength;
+// each turn of the loop adds less than a line, so the count cannot wrap.
+template <bool Fill>
+size_t QuotedPrintableEncodeScalar(const uint8_t* in, size_t n, uint8_t* out) {
+    QPLine line;
+    const uint8_t* p = in;
+    const uint8_t* const end = in + n;
+    while (p != end) {
+        if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;
+        if (!QuotedPrintableShortcutFits(p, end)) {
+            QuotedPrintableStep<Fill>(p, end, out, line);
+        } else if (line.col < kQPEscapeWrapColumn) {
+            QuotedPrintablePlainRun<Fill>(p, out, line);
+        } else {
+            QuotedPrintableLateStep<Fill>(p, out, line);
+        }
+    }
+    if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;
+    return line.len;
+}
+
+size_t QuotedPrintableMeasureScalar(const uint8_t* in, size_t n) {
+    return QuotedPrintableEncodeScalar<false>(in, n, nullptr);
+}
+
+void QuotedPrintableFillScalar(const uint8_t* in, size_t n, uint8_t* out) {
+    QuotedPrintableEncodeScalar<true>(in, n, out);
+}
+
+inline bool IsBlank(uint8_t b) {
+    return b == ' ' || b == '\t';
+}
+
+template <bool Fill>
+size_t QuotedPrintableDecodeRun(const uint8_t* in, size_t n, uint8_t* out) {
+    size_t len = 0;
+    const auto put = [&](uint8_t b) {
+        if (Fill) out[len] = b;
+        ++len;
+    };
+    size_t i = 0;
+    while (i < n) {
+        const uint8_t b = in[i];
+        if (b == '=') {
+            const size_t after = n - i - 1;
+            if (after >= 1 && in[i + 1] == kLF) {
+                i += 2;
+            } else if (after >= 1 && in[i + 1] == kCR) {
+                // "=" CR without its LF, also at the very end, still ends the line.
+                i += after >= 2 && in[i + 2] == kLF ? 3 : 2;
+            } else if (after >= 2) {
+                put(HexByte(in[i + 1], in[i + 2]));
+                i += 3;
+            } else {
+                for (; i < n; ++i) put(in[i]);
+            }
+        } else if (IsBlank(b)) {
+            // Blanks at the end of a line or of the text were added in transit.
+            size_t j = i + 1;
+            while (j < n && IsBlank(in[j])) ++j;
+            if (j < n && !IsLineBreakByte(in[j])) {
+                for (; i < j; ++i) put(in[i]);
+            }
+            i = j;
+        } else {
+            put(b);
+            ++i;
+        }
+    }
+    return len;
+}
+
+// ---------------------------------------------------------------------------
+// URL component.
+
+constexpr bool IsURLSafe(uint8_t b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+           b == '.' || b == '_';
+}
+
+constexpr ExpansionTable MakeURLEncodeTable() {
+    ExpansionTable t{};
+    for (int b = 0; b < 256; ++b) {
+        const uint8_t c = static_cast<uint8_t>(b);
+        t.v[b] = IsURLSafe(c) ? CopiedByte(c) : EscapedByte('%', c);
+    }
+    return t;
+}
+constexpr ExpansionTable kURLEncode = MakeURLEncodeTable();
+
+template <bool Fill>
+size_t URLComponentDecodeRun(const uint8_t* in, size_t n, uint8_t* out) {
+    size_t len = 0;
+    size_t i = 0;
+    while (i < n) {
+        if (in[i] == '%' && n - i > 2) {
+            if (Fill) out[len] = HexByte(in[i + 1], in[i + 2]);
+            i += 3;
+        } else {
+            if (Fill) out[len] = in[i];
+            ++i;
+        }
+        ++len;
+    }
+    return len;
+}
+
+// ---------------------------------------------------------------------------
+// Vector paths.
 //
 // Encoding spreads each three input bytes over a 32-bit lane, cuts out the
 // four 6-bit indices with two 16-bit multiplies, and turns indices into
@@ -473,21 +690,230 @@ NETCODECS_AVX2 size_t Base64CountAvx2(const uint8_t* in, size_t n) {
     return count + Base64CountScalarFrom(p, end);
 }
 
+// Quoted-printable, 16 bytes at a time.
+//
+// A block's bytes are classified at once (copied or escaped, CR LF pairs,
+// space and tab by the byte after them), and the column each byte starts at
+// is a running sum of the widths. Columns only matter near a line end: a
+// block whose bytes all start below column 68 just adds its width, and one
+// that reaches 68 finds its line end in closed form, from the first escape or
+// CR LF pair and the number of copies that would fill the line. As a line
+// spans more than 22 bytes, a block holds at most one soft break. Output is
+// built per four bytes from four-byte slots (character or "=", two hex
+// digits) by a shuffle chosen by which bytes are escaped and where the soft
+// break goes, if any.
+
+constexpr int kQPSlotBytes = 4;
+constexpr int kQPBreakPlaces = 5;  // none, or before one of the four bytes
+
+struct QPExpansion {
+    alignas(16) uint8_t fromSlots[16];   // shuffle of the slots
+    alignas(16) uint8_t fromBreak[16];   // shuffle of "=" CR LF
+    uint8_t length;
+};
+
+struct QPExpansionTable {
+    QPExpansion v[kQPBreakPlaces * 16];
+};
+
+constexpr QPExpansionTable MakeQPExpansionTable() {
+    QPExpansionTable t{};
+    for (int place = 0; place < kQPBreakPlaces; ++place) {
+        for (int escaped = 0; escaped < 16; ++escaped) {
+            QPExpansion& x = t.v[place * 16 + escaped];
+            for (int i = 0; i < 16; ++i) x.fromSlots[i] = x.fromBreak[i] = 0x80;
+            int at = 0;
+            for (int byte = 0; byte < 4; ++byte) {
+                if (place == byte + 1) {
+                    for (int k = 0; k < 3; ++k) x.fromBreak[at++] = static_cast<uint8_t>(k);
+                }
+                const int count = escaped >> byte & 1 ? 3 : 1;
+                for (int k = 0; k < count; ++k) x.fromSlots[at++] = static_cast<uint8_t>(byte * kQPSlotBytes + k);
+            }
+            x.length = static_cast<uint8_t>(at);
+        }
+    }
+    return t;
+}
+constexpr QPExpansionTable kQPExpansion = MakeQPExpansionTable();
+
+// Break place of a group from its four break bits, of which at most one is set.
+constexpr uint8_t kQPBreakPlace[16] = {0, 1, 2, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0};
+
+// Printable bytes other than space, "." and "=" by their nibbles, as for
+// Base64: bit 0x01 stands for high nibble 2, 0x02 for 3, 0x04 for 4 to 6,
+// 0x08 for 7; a low nibble's entry holds the bits of the high nibbles it
+// makes a copied byte with.
+#define NETCODECS_QP_HIGH_NIBBLE_CLASSES 0, 0, 0x01, 0x02, 0x04, 0x04, 0x04, 0x08, 0, 0, 0, 0, 0, 0, 0, 0
+#define NETCODECS_QP_LOW_NIBBLE_HITS 0x0E, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, \
+                                     0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0D, 0x0E, 0x07
+
+// Bytes copied as they are, given the nibbles of each byte and the byte after
+// it: space and tab count unless a line break follows.
+NETCODECS_SSSE3_INLINE __m128i QuotedPrintableCopied(__m128i bytes, __m128i high, __m128i low, __m128i next) {
+    const __m128i hits = _mm_and_si128(_mm_shuffle_epi8(_mm_setr_epi8(NETCODECS_QP_LOW_NIBBLE_HITS), low),
+                                       _mm_shuffle_epi8(_mm_setr_epi8(NETCODECS_QP_HIGH_NIBBLE_CLASSES), high));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    const __m128i nextBreaks = _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(kCR)),
+                                            _mm_cmpeq_epi8(next, _mm_set1_epi8(kLF)));
+    return _mm_or_si128(_mm_cmpgt_epi8(hits, _mm_setzero_si128()), _mm_andnot_si128(nextBreaks, blank));
+}
+
+// Encodes the 16 bytes at p; false, with nothing done, when a CR LF pair
+// straddles the block's end.
+template <bool Fill>
+NETCODECS_SSSE3_INLINE bool QuotedPrintableBlock(const uint8_t*& p, uint8_t* out, QPLine& line) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i pairStarts = _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCR)),
+                                             _mm_cmpeq_epi8(next, _mm_set1_epi8(kLF)));
+    const uint32_t pairs = static_cast<uint32_t>(_mm_movemask_epi8(pairStarts));
+    if (pairs & 0x8000) return false;
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    const __m128i low = _mm_and_si128(bytes, nibble);
+    const __m128i copied = _mm_or_si128(QuotedPrintableCopied(bytes, high, low, next),
+                                        _mm_or_si128(pairStarts, _mm_slli_si128(pairStarts, 1)));
+    const uint32_t escaped = ~static_cast<uint32_t>(_mm_movemask_epi8(copied)) & 0xFFFF;
+
+    __m128i ends = _mm_add_epi8(_mm_set1_epi8(3), _mm_add_epi8(copied, copied));
+    ends = _mm_add_epi8(ends, _mm_slli_si128(ends, 1));
+    ends = _mm_add_epi8(ends, _mm_slli_si128(ends, 2));
+    ends = _mm_add_epi8(ends, _mm_slli_si128(ends, 4));
+    ends = _mm_add_epi8(ends, _mm_slli_si128(ends, 8));
+    const __m128i starts = _mm_slli_si128(ends, 1);
+    const uint32_t lastTwo = static_cast<uint32_t>(_mm_extract_epi16(ends, 7));
+    const uint32_t lastStart = lastTwo & 0xFF;  // where byte 15 starts
+    const uint32_t total = lastTwo >> 8;
+
+    size_t col = line.col;
+    uint32_t breaks = 0;  // bit k: a soft break before byte k; bit 16: after the last
+    uint32_t i = 0;       // first byte not yet placed on a line
+    uint32_t at = 0;      // where byte i starts
+    for (;;) {
+        // The rest of the block starts below column 68: no line end in it.
+        if ((pairs >> i) == 0 && col + (lastStart - at) < kQPEscapeWrapColumn) {
+            col += total - at;
+            break;
+        }
+        // Bytes from i on that start below 68 go on the line; r is the first
+        // that does not, or a CR LF pair.
+        const int room = static_cast<int>(kQPEscapeWrapColumn + at - col);
+        const uint32_t below = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(room)), starts)));
+        const uint32_t r = static_cast<uint32_t>(__builtin_ctz((~below | pairs) & (~0u << i)));
+        // Where byte r starts: the end of byte r - 1, none before byte 0.
+        const uint32_t startR = static_cast<uint32_t>(_mm_cvtsi128_si32(
+                                    _mm_shuffle_epi8(ends, _mm_set1_epi8(static_cast<char>(r - 1))))) & 0xFF;
+        const uint32_t c = static_cast<uint32_t>(col) + startR - at;  // column of byte r
+        // From r, copies run on until an escape or a pair (d bytes on, or the
+        // block's end), or until they fill the line (fill bytes).
+        const uint32_t d = static_cast<uint32_t>(__builtin_ctz(((escaped | pairs) >> r) | 1u << (16 - r)));
+        const uint32_t fill = kQPLineLimit + 1 - c;
+        if (d < fill) {
+            const uint32_t j = r + d;
+            if (j == 16) {
+                col = c + d;
+                i = 16;
+            } else if (pairs >> j & 1) {
+                col = 0;
+                i = j + 2;
+                at = startR + d + 2;
+            } else {
+                // An escape at 68 or beyond goes to a new line.
+                breaks |= 1u << j;
+                col = 3;
+                i = j + 1;
+                at = startR + d + 3;
+            }
+        } else {
+            breaks |= 1u << (r + fill);
+            col = 0;
+            i = r + fill;
+            at = startR + fill;
+        }
+        if (i >= 16) break;
+    }
+
+    if (Fill) {
+        const __m128i hexDigits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kHexDigits));
+        const __m128i highDigit = _mm_shuffle_epi8(hexDigits, high);
+        const __m128i lowDigit = _mm_shuffle_epi8(hexDigits, low);
+        const __m128i first = _mm_or_si128(_mm_and_si128(copied, bytes), _mm_andnot_si128(copied, _mm_set1_epi8('=')));
+        const __m128i firstHigh0 = _mm_unpacklo_epi8(first, highDigit);
+        const __m128i firstHigh1 = _mm_unpackhi_epi8(first, highDigit);
+        const __m128i low0 = _mm_unpacklo_epi8(lowDigit, _mm_setzero_si128());
+        const __m128i low1 = _mm_unpackhi_epi8(lowDigit, _mm_setzero_si128());
+        const __m128i slots[4] = {_mm_unpacklo_epi16(firstHigh0, low0), _mm_unpackhi_epi16(firstHigh0, low0),
+                                  _mm_unpacklo_epi16(firstHigh1, low1), _mm_unpackhi_epi16(firstHigh1, low1)};
+        const __m128i softBreak = _mm_cvtsi32_si128(static_cast<int>(kSoftBreakWord));
+        uint8_t* o = out + line.len;
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g) {
+            const QPExpansion& x = kQPExpansion.v[kQPBreakPlace[breaks >> 4 * g & 15] * 16 + (escaped >> 4 * g & 15)];
+            const __m128i chars =
+                _mm_or_si128(_mm_shuffle_epi8(slots[g], _mm_load_si128(reinterpret_cast<const __m128i*>(x.fromSlots))),
+                             _mm_shuffle_epi8(softBreak, _mm_load_si128(reinterpret_cast<const __m128i*>(x.fromBreak))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), chars);
+            o += x.length;
+        }
+        std::memcpy(o, &kSoftBreakWord, 4);  // kept only when bit 16 is set
+    }
+    line.len += total + 3 * (breaks != 0);
+    line.col = col;
+    p += 16;
+    return true;
+}
+
+template <bool Fill>
+NETCODECS_SSSE3 size_t QuotedPrintableEncodeSsse3(const uint8_t* in, size_t n, uint8_t* out) {
+    QPLine line;
+    const uint8_t* p = in;
+    const uint8_t* const end = in + n;
+    while (p != end) {
+        // Each turn adds less than a line, so the count cannot wrap.
+        if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;
+        if (static_cast<size_t>(end - p) > kQPFastInput) {
+            if (QuotedPrintableBlock<Fill>(p, out, line)) continue;
+            const uint8_t* const stop = p + 16;
+            while (p < stop) QuotedPrintableStep<Fill>(p, end, out, line);
+        } else {
+            QuotedPrintableStep<Fill>(p, end, out, line);
+        }
+    }
+    if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;
+    return line.len;
+}
+
+NETCODECS_SSSE3 size_t QuotedPrintableMeasureSsse3(const uint8_t* in, size_t n) {
+    return QuotedPrintableEncodeSsse3<false>(in, n, nullptr);
+}
+
+NETCODECS_SSSE3 void QuotedPrintableFillSsse3(const uint8_t* in, size_t n, uint8_t* out) {
+    QuotedPrintableEncodeSsse3<true>(in, n, out);
+}
+
 #endif  // NETCODECS_X86
 
 // ---------------------------------------------------------------------------
-// Base64 code paths and their choice.
+// Code paths and their choice.
 
-struct Base64Kernels {
+struct Kernels {
     void (*encode)(const uint8_t* in, size_t n, size_t w, uint8_t* out);
     size_t (*count)(const uint8_t* in, size_t n);
     void (*decode)(const uint8_t* in, size_t n, size_t symbols, uint8_t* out);
+    size_t (*qpMeasure)(const uint8_t* in, size_t n);
+    void (*qpFill)(const uint8_t* in, size_t n, uint8_t* out);
 };
 
-constexpr Base64Kernels kScalarKernels = {Base64EncodeScalar, Base64CountScalar, Base64DecodeScalar};
+constexpr Kernels kScalarKernels = {Base64EncodeScalar, Base64CountScalar, Base64DecodeScalar,
+                                    QuotedPrintableMeasureScalar, QuotedPrintableFillScalar};
 #if NETCODECS_X86
-constexpr Base64Kernels kSsse3Kernels = {Base64EncodeSsse3, Base64CountSsse3, Base64DecodeSsse3};
-constexpr Base64Kernels kAvx2Kernels = {Base64EncodeAvx2, Base64CountAvx2, Base64DecodeAvx2};
+constexpr Kernels kSsse3Kernels = {Base64EncodeSsse3, Base64CountSsse3, Base64DecodeSsse3,
+                                   QuotedPrintableMeasureSsse3, QuotedPrintableFillSsse3};
+constexpr Kernels kAvx2Kernels = {Base64EncodeAvx2, Base64CountAvx2, Base64DecodeAvx2,
+                                  QuotedPrintableMeasureSsse3, QuotedPrintableFillSsse3};
 #endif
 
 detail::CodePath DetectFastestPath() {
@@ -499,7 +925,7 @@ detail::CodePath DetectFastestPath() {
     return detail::CodePath::Scalar;
 }
 
-const Base64Kernels& KernelsFor(detail::CodePath path) {
+const Kernels& KernelsFor(detail::CodePath path) {
     switch (path) {
         case detail::CodePath::Scalar: break;
 #if NETCODECS_X86
@@ -519,197 +945,8 @@ detail::CodePath& ActivePath() {
     return path;
 }
 
-const Base64Kernels& ActiveKernels() {
+const Kernels& ActiveKernels() {
     return KernelsFor(ActivePath());
-}
-
-// ---------------------------------------------------------------------------
-// Quoted-printable.
-
-constexpr uint8_t kSoftBreak[3] = {'=', kCR, kLF};
-constexpr uint32_t kSoftBreakWord = '=' | kCR << 8 | kLF << 16;
-constexpr size_t kQPEscapeWrapColumn = 68;  // an escape starting here would pass column 71
-constexpr size_t kQPLineLimit = 74;         // past this a soft break ends the line
-constexpr size_t kQPFastInput = 80;         // more than a line's input
-
-// Width 0 marks the bytes whose output depends on the next byte: space and tab
-// (escaped before a line break or at the end) and CR (copied before LF).
-constexpr uint32_t QPEntry(uint8_t b) {
-    if (b == ' ' || b == '\t' || b == kCR) return 0;
-    if (b >= 0x21 && b <= 0x7E && b != '.' && b != '=') return CopiedByte(b);
-    return EscapedByte('=', b);
-}
-
-constexpr ExpansionTable MakeQPEncodeTable() {
-    ExpansionTable t{};
-    for (int b = 0; b < 256; ++b) t.v[b] = QPEntry(static_cast<uint8_t>(b));
-    return t;
-}
-constexpr ExpansionTable kQPEncode = MakeQPEncodeTable();
-
-inline bool IsLineBreakByte(uint8_t b) {
-    return b == kCR || b == kLF;
-}
-
-// Runs the encoder and returns the output length; writes only when Fill.
-// Measuring gives up with SIZE_MAX once the length passes kMaxResultLength.
-template <bool Fill>
-size_t QuotedPrintableEncodeRun(const uint8_t* in, size_t n, uint8_t* out) {
-    size_t len = 0;
-    size_t col = 0;
-    const auto softBreak = [&] {
-        if (Fill) std::memcpy(out + len, kSoftBreak, 3);
-        len += 3;
-        col = 0;
-    };
-    const uint8_t* p = in;
-    const uint8_t* const end = in + n;
-    while (p != end) {
-        // Each turn adds less than a line, so checking here keeps the count
-        // from wrapping around.
-        if (!Fill && len > kMaxResultLength) return SIZE_MAX;
-
-        // Far from the end, bytes whose output does not depend on the next
-        // byte take a shortcut. There is input for a line and four bytes
-        // more, so no end checks are needed, and as every byte gives at
-        // least one output byte, the four-byte stores fit.
-        if (static_cast<size_t>(end - p) > kQPFastInput && ExpansionWidth(kQPEncode[*p]) != 0) {
-            if (col < kQPEscapeWrapColumn) {
-                // Below column 68 neither limit can be reached by the next
-                // byte, even an escape: a run without checks.
-                size_t c = col;
-                do {
-                    const uint32_t e = kQPEncode[*p];
-                    if (ExpansionWidth(e) == 0) break;
-                    if (Fill) std::memcpy(out + len + (c - col), &e, 4);
-                    c += ExpansionWidth(e);
-                    ++p;
-                } while (c < kQPEscapeWrapColumn);
-                len += c - col;
-                col = c;
-            } else {
-                // At 68 or beyond, an escape goes to a new line and a copy
-                // may fill the line. Decided without branches, as random
-                // text mixes copies and escapes unpredictably.
-                const uint32_t e = kQPEncode[*p++];
-                const size_t width = ExpansionWidth(e);
-                const size_t before = width >> 1;
-                if (Fill) {
-                    std::memcpy(out + len, &kSoftBreakWord, 4);
-                    std::memcpy(out + len + 3 * before, &e, 4);
-                }
-                len += 3 * before + width;
-                col = (col & (before - 1)) + width;
-                const size_t after = col > kQPLineLimit;
-                if (Fill) std::memcpy(out + len, &kSoftBreakWord, 4);
-                len += 3 * after;
-                col &= after - 1;
-            }
-            continue;
-        }
-
-        const uint8_t b = *p;
-        const bool hasNext = end - p > 1;
-        uint32_t e = kQPEncode[b];
-        if (ExpansionWidth(e) == 0) {
-            if (b == kCR && hasNext && p[1] == kLF) {
-                if (Fill) PutLineBreak(out + len);
-                len += 2;
-                col = 0;
-                p += 2;
-                continue;
-            }
-            const bool copy = b != kCR && hasNext && !IsLineBreakByte(p[1]);
-            e = copy ? CopiedByte(b) : EscapedByte('=', b);
-        }
-        const size_t width = ExpansionWidth(e);
-        if (width == 3 && col >= kQPEscapeWrapColumn) softBreak();
-        if (Fill) PutExpansion(e, out + len, end - p > 3);
-        len += width;
-        col += width;
-        ++p;
-        if (col > kQPLineLimit && p != end) softBreak();
-    }
-    if (!Fill && len > kMaxResultLength) return SIZE_MAX;
-    return len;
-}
-
-inline bool IsBlank(uint8_t b) {
-    return b == ' ' || b == '\t';
-}
-
-template <bool Fill>
-size_t QuotedPrintableDecodeRun(const uint8_t* in, size_t n, uint8_t* out) {
-    size_t len = 0;
-    const auto put = [&](uint8_t b) {
-        if (Fill) out[len] = b;
-        ++len;
-    };
-    size_t i = 0;
-    while (i < n) {
-        const uint8_t b = in[i];
-        if (b == '=') {
-            const size_t after = n - i - 1;
-            if (after >= 1 && in[i + 1] == kLF) {
-                i += 2;
-            } else if (after >= 1 && in[i + 1] == kCR) {
-                // "=" CR without its LF, also at the very end, still ends the line.
-                i += after >= 2 && in[i + 2] == kLF ? 3 : 2;
-            } else if (after >= 2) {
-                put(HexByte(in[i + 1], in[i + 2]));
-                i += 3;
-            } else {
-                for (; i < n; ++i) put(in[i]);
-            }
-        } else if (IsBlank(b)) {
-            // Blanks at the end of a line or of the text were added in transit.
-            size_t j = i + 1;
-            while (j < n && IsBlank(in[j])) ++j;
-            if (j < n && !IsLineBreakByte(in[j])) {
-                for (; i < j; ++i) put(in[i]);
-            }
-            i = j;
-        } else {
-            put(b);
-            ++i;
-        }
-    }
-    return len;
-}
-
-// ---------------------------------------------------------------------------
-// URL component.
-
-constexpr bool IsURLSafe(uint8_t b) {
-    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
-           b == '.' || b == '_';
-}
-
-constexpr ExpansionTable MakeURLEncodeTable() {
-    ExpansionTable t{};
-    for (int b = 0; b < 256; ++b) {
-        const uint8_t c = static_cast<uint8_t>(b);
-        t.v[b] = IsURLSafe(c) ? CopiedByte(c) : EscapedByte('%', c);
-    }
-    return t;
-}
-constexpr ExpansionTable kURLEncode = MakeURLEncodeTable();
-
-template <bool Fill>
-size_t URLComponentDecodeRun(const uint8_t* in, size_t n, uint8_t* out) {
-    size_t len = 0;
-    size_t i = 0;
-    while (i < n) {
-        if (in[i] == '%' && n - i > 2) {
-            if (Fill) out[len] = HexByte(in[i + 1], in[i + 2]);
-            i += 3;
-        } else {
-            if (Fill) out[len] = in[i];
-            ++i;
-        }
-        ++len;
-    }
-    return len;
 }
 
 }  // namespace
@@ -746,11 +983,11 @@ void Base64Decode(const uint8_t* in, size_t n, size_t symbols, uint8_t* out) {
 
 size_t QuotedPrintableEncodedLength(const uint8_t* in, size_t n) {
     if (n > kMaxResultLength) return SIZE_MAX;
-    return QuotedPrintableEncodeRun<false>(in, n, nullptr);
+    return ActiveKernels().qpMeasure(in, n);
 }
 
 void QuotedPrintableEncode(const uint8_t* in, size_t n, uint8_t* out) {
-    QuotedPrintableEncodeRun<true>(in, n, out);
+    ActiveKernels().qpFill(in, n, out);
 }
 
 size_t QuotedPrintableDecodedLength(const uint8_t* in, size_t n) {

@@ -4,8 +4,8 @@
 // the measure pass, then the fill pass into a buffer of exactly the measured
 // length followed by guard bytes. The input is copied into a heap block of
 // exactly its length, so AddressSanitizer builds catch any read past it, and
-// the guard bytes catch any write past the measured length. Base64 cases run
-// on every code path the processor has.
+// the guard bytes catch any write past the measured length. Base64 and
+// quoted-printable encoding cases run on every code path the processor has.
 #include "../netcodecs/codecs.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +411,25 @@ const TextCase kQuotedPrintableEncodeCases[] = {
      Repeat("a", 67) + "=3Dbbbbb=\r\nb"},
     {"a space kept before a soft break", Repeat("a", 74) + " b", Repeat("a", 74) + " =\r\nb"},
     {"escapes fill lines of 69 characters", Repeat(".", 25), Repeat("=2E", 23) + "=\r\n=2E=2E"},
+    // Long enough for the shortcuts taken far from the end of the input.
+    {"long runs break after every 75 characters", Repeat("a", 200),
+     Repeat("a", 75) + "=\r\n" + Repeat("a", 75) + "=\r\n" + Repeat("a", 50)},
+    {"long runs of escapes break before column 68", Repeat(".", 100),
+     Repeat(Repeat("=2E", 23) + "=\r\n", 4) + Repeat("=2E", 8)},
+    {"copies and escapes alternating", Repeat("a.", 60),
+     Repeat("a=2E", 17) + "a=\r\n" + Repeat("=2Ea", 17) + "=\r\n" + Repeat("=2Ea", 17) + "=\r\n" +
+         Repeat("=2Ea", 8) + "=2E"},
+    {"CR LF across a 16-byte boundary", Repeat("a", 15) + "\r\n" + Repeat("b", 100),
+     Repeat("a", 15) + "\r\n" + Repeat("b", 75) + "=\r\n" + Repeat("b", 25)},
+    {"CR LF inside a long text", Repeat("a", 20) + "\r\n" + Repeat("b", 100),
+     Repeat("a", 20) + "\r\n" + Repeat("b", 75) + "=\r\n" + Repeat("b", 25)},
+    {"a space before CR LF inside a long text", Repeat("a", 40) + " \r\n" + Repeat("b", 100),
+     Repeat("a", 40) + "=20\r\n" + Repeat("b", 75) + "=\r\n" + Repeat("b", 25)},
+    {"a space kept before a soft break inside a long text", Repeat("a", 74) + " " + Repeat("b", 100),
+     Repeat("a", 74) + " =\r\n" + Repeat("b", 75) + "=\r\n" + Repeat("b", 25)},
+    {"a lone CR and LF inside a long text", Repeat("a", 30) + "\r" + Repeat("b", 30) + "\n" + Repeat("c", 100),
+     Repeat("a", 30) + "=0D" + Repeat("b", 30) + "=0A" + Repeat("c", 9) + "=\r\n" + Repeat("c", 75) + "=\r\n" +
+         Repeat("c", 16)},
 };
 
 const TextCase kQuotedPrintableDecodeCases[] = {
@@ -466,7 +485,10 @@ class URLComponentEncodeTest : public testing::TestWithParam<TextCase> {};
 class URLComponentDecodeTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(QuotedPrintableEncodeTest, GivesExpectedText) {
-    EXPECT_EQ(EncodeQuotedPrintable(GetParam().input), GetParam().expected);
+    for (CodePath path : AvailablePaths()) {
+        PinnedPath pinned(path);
+        EXPECT_EQ(EncodeQuotedPrintable(GetParam().input), GetParam().expected);
+    }
 }
 TEST_P(QuotedPrintableDecodeTest, GivesExpectedBytes) {
     EXPECT_EQ(DecodeQuotedPrintable(GetParam().input), GetParam().expected);
@@ -499,16 +521,23 @@ std::string RandomQuotedPrintableInput(std::mt19937& rng, size_t n) {
 
 TEST(QuotedPrintableRoundTrip, RandomBytesComeBackAndLinesStayShort) {
     std::mt19937 rng(4);
-    for (int round = 0; round < 2000; ++round) {
-        const std::string data = round % 2 ? RandomQuotedPrintableInput(rng, rng() % 400) : RandomBytes(rng, rng() % 400);
-        const std::string text = EncodeQuotedPrintable(data);
-        SCOPED_TRACE(text);
-        EXPECT_EQ(DecodeQuotedPrintable(text), data);
+    for (int round = 0; round < 1000; ++round) {
+        const size_t n = round % 3 ? rng() % 400 : rng() % 4000;
+        const std::string data = round % 2 ? RandomQuotedPrintableInput(rng, n) : RandomBytes(rng, n);
+        std::string scalarText;
+        for (CodePath path : AvailablePaths()) {
+            PinnedPath pinned(path);
+            const std::string text = EncodeQuotedPrintable(data);
+            if (path == CodePath::Scalar) scalarText = text;
+            ASSERT_EQ(text, scalarText) << "round " << round;
+        }
+        SCOPED_TRACE(scalarText);
+        EXPECT_EQ(DecodeQuotedPrintable(scalarText), data);
         size_t lineStart = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
+        for (size_t i = 0; i < scalarText.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(scalarText[i]);
             if (c == '\r' || c == '\n') {
-                ASSERT_EQ(text.compare(i, 2, "\r\n"), 0) << "line break at " << i << " is not CR LF";
+                ASSERT_EQ(scalarText.compare(i, 2, "\r\n"), 0) << "line break at " << i << " is not CR LF";
                 EXPECT_LE(i - lineStart, 76u);
                 lineStart = i + 2;
                 ++i;
@@ -516,7 +545,7 @@ TEST(QuotedPrintableRoundTrip, RandomBytesComeBackAndLinesStayShort) {
                 EXPECT_TRUE(c == '\t' || (c >= 0x20 && c <= 0x7E)) << "byte " << int(c) << " at " << i;
             }
         }
-        EXPECT_LE(text.size() - lineStart, 76u);
+        EXPECT_LE(scalarText.size() - lineStart, 76u);
     }
 }
 
