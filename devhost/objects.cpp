@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "host.h"
+#include "service_table.h"
 #include "services.h"
 #include "values.h"
 
@@ -389,6 +390,67 @@ std::optional<RaisedException> Host::TakeException() {
     --object->hostReferences;
     services::UnlockObject(exception);
     return raised;
+}
+
+
+void AddObjectServices(ServiceTable& table) {
+    using namespace services;
+    table.insert({
+        TAV_SERVICE("PluginNewInstance", TAVInewInstance, NewInstance),
+        TAV_SERVICE("PluginNewInstanceOfClass", TAVInewInstanceOfClass, NewInstanceOfClass),
+        TAV_SERVICE("CreateInstance", TAVInewInstanceWithClass, NewInstanceOfClass),
+        TAV_SERVICE("pluginObjectType", TAVIGetClassRef, ObjectType),
+        TAV_SERVICE("RuntimeObjectIsa", TAVIObjectIsA, ObjectIsa),
+        TAV_SERVICE("TAVILockObject", TAVILockObject, LockObject),
+        TAV_SERVICE("TAVIUnlockObject", TAVIUnlockObject, UnlockObject),
+        TAV_SERVICE("TAVILoadObjectMethod", TAVILoadObjectMethod, LoadObjectMethod),
+        TAV_SERVICE("TAVILoadGlobalMethod", TAVILoadFrameworkMethod, LoadGlobalMethod),
+        TAV_SERVICE("RuntimeRaiseException", TAVIRaiseException, RaiseException),
+        TAV_SERVICE("PluginCallFunctionWithExceptionHandler", TAVICallFunctionWithExceptionHandler,
+                    CallFunctionWithExceptionHandler),
+        TAV_SERVICE("TAVIInDebugMode", TAVIInDebugMode, InDebugMode),
+        TAV_SERVICE("TAVIinRuntime", TAVIinRuntime, InRuntime),
+        TAV_SERVICE("TAVIYieldToTW", TAVIYieldToTW, YieldToTW),
+        TAV_SERVICE("RuntimeMsgBox", TAVIMessageBox, MessageBox),
+    });
+}
+
+void AddPropertyServices(ServiceTable& table) {
+    using namespace services;
+    table.insert({
+        TAV_SERVICE("TAVIGetPropValueInt64", TAVIGetPropValueInt64, GetProperty<int64_t>),
+        TAV_SERVICE("TAVIGetPropValueUInt64", TAVIGetPropValueUInt64, GetProperty<uint64_t>),
+        TAV_SERVICE("TAVIGetPropValueUInt32", TAVIGetPropValueUInt32, GetProperty<uint32_t>),
+        TAV_SERVICE("TAVIGetPropValueUInt16", TAVIGetPropValueUInt16, GetProperty<uint16_t>),
+        TAV_SERVICE("TAVIGetPropValueInt16", TAVIGetPropValueInt16, GetProperty<int16_t>),
+        TAV_SERVICE("TAVIGetPropValueInt8", TAVIGetPropValueInt8, GetProperty<int8_t>),
+        TAV_SERVICE("TAVIGetPropValueSingle", TAVIGetPropValueSingle, GetProperty<float>),
+        TAV_SERVICE("TAVIGetPropValuePtr", TAVIGetPropValuePtr, GetProperty<void*>),
+        TAV_SERVICE("TAVIGetPropValueInt", TAVIGetPropValueInt32, GetProperty<int32_t>),
+        TAV_SERVICE("TAVIGetPropValueBool", TAVIGetPropValueBoolean, GetProperty<bool>),
+        TAV_SERVICE("TAVIGetPropValueDouble", TAVIGetPropValueDouble, GetProperty<double>),
+        TAV_SERVICE("TAVIGetPropValueString", TAVIGetPropValueString, GetProperty<TAVIstringStruct*>),
+        TAV_SERVICE("TAVIGetPropValueObject", TAVIGetPropValueObject, GetProperty<TAVIobjectStruct*>),
+        TAV_SERVICE("TAVIGetPropValueColor", TAVIGetPropValueColor, GetProperty<uint32_t>),
+        TAV_SERVICE("TAVIGetPropValueCurrency", TAVIGetPropValueCurrency, GetProperty<int64_t>),
+        TAV_SERVICE("TAVIGetPropValueInteger", TAVIGetPropValueInteger, GetProperty<int32_t>),
+        TAV_SERVICE("TAVIGetPropValueUInteger", TAVIGetPropValueUInteger, GetProperty<uint32_t>),
+        TAV_SERVICE("TAVISetPropValueInt64", TAVISetPropValueInt64, SetProperty<int64_t>),
+        TAV_SERVICE("TAVISetPropValueUInt64", TAVISetPropValueUInt64, SetProperty<uint64_t>),
+        TAV_SERVICE("TAVISetPropValueUInt32", TAVISetPropValueUInt32, SetProperty<uint32_t>),
+        TAV_SERVICE("TAVISetPropValueInt16", TAVISetPropValueInt16, SetProperty<int16_t>),
+        TAV_SERVICE("TAVISetPropValueUInt16", TAVISetPropValueUInt16, SetProperty<uint16_t>),
+        TAV_SERVICE("TAVISetPropValueInt8", TAVISetPropValueInt8, SetProperty<int8_t>),
+        TAV_SERVICE("TAVISetPropValueString", TAVISetPropValueString, SetProperty<TAVIstringStruct*>),
+        TAV_SERVICE("TAVISetPropValueDouble", TAVISetPropValueDouble, SetProperty<double>),
+        TAV_SERVICE("TAVISetPropValueObject", TAVISetPropValueObject, SetProperty<TAVIobjectStruct*>),
+        TAV_SERVICE("TAVISetPropValueInt", TAVISetPropValueInt32, SetProperty<int32_t>),
+        TAV_SERVICE("TAVISetPropValueBoolean", TAVISetPropValueBoolean, SetProperty<bool>),
+        TAV_SERVICE("TAVISetPropValueColor", TAVISetPropValueColor, SetProperty<uint32_t>),
+        TAV_SERVICE("TAVISetPropValueCurrency", TAVISetPropValueCurrency, SetProperty<int64_t>),
+        TAV_SERVICE("TAVISetPropValueInteger", TAVISetPropValueInteger, SetProperty<int32_t>),
+        TAV_SERVICE("TAVISetPropValueUInteger", TAVISetPropValueUInteger, SetProperty<uint32_t>),
+    });
 }
 
 }  // namespace tavhost

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host.h"
+#include "service_table.h"
 #include "services.h"
 #include "values.h"
 
@@ -326,6 +327,7 @@ std::string Host::Listing(std::string_view plugin) const {
 
 namespace services {
 
+double GetTWVersion() { return Host::Instance().config().version.value_or(0.0); }
 void RegisterPluginVersion(int32_t recordVersion) { Host::Instance().AnnounceVersion(recordVersion); }
 int32_t RegisterClass(TAVIclassDefinition* record) { return Host::Instance().Register(RecordKind::Class, record); }
 int32_t RegisterClassExtension(TAVIclassDefinition* record) {
@@ -342,4 +344,22 @@ int32_t RegisterDBCursor(void* record) { return Host::Instance().Register(Record
 int32_t RegisterDBTable(void* record) { return Host::Instance().Register(RecordKind::DBTable, record); }
 
 }  // namespace services
+
+void AddRegistrationServices(ServiceTable& table) {
+    using namespace services;
+    table.insert({
+        TAV_SERVICE(TAVI_VERSION_SERVICE, TAVIGetTWVersion, GetTWVersion),
+        TAV_SERVICE(TAVI_REGISTER_VERSION_SERVICE, RegisterPluginVersion, RegisterPluginVersion),
+        TAV_SERVICE("PluginRegisterClass", TAVIRegisterClass, RegisterClass),
+        TAV_SERVICE("PluginRegisterClassExtension", TAVIRegisterClassExtension, RegisterClassExtension),
+        TAV_SERVICE("PluginRegisterMethod", TAVIRegisterMethod, RegisterMethod),
+        TAV_SERVICE("PluginRegisterModule", TAVIRegisterModule, RegisterModule),
+        TAV_SERVICE("PluginRegisterInterface", TAVIRegisterInterface, RegisterInterface),
+        TAV_SERVICE("PluginRegisterControl", TAVIRegisterControl, RegisterControl),
+        TAV_SERVICE("PluginRegisterDBEngine", TAVIRegisterDBEngine, RegisterDBEngine),
+        TAV_SERVICE("PluginRegisterDBCursor", TAVIRegisterDBCursor, RegisterDBCursor),
+        TAV_SERVICE("PluginRegisterDBTable", TAVIRegisterDBTable, RegisterDBTable),
+    });
+}
+
 }  // namespace tavhost

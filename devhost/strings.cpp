@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host.h"
+#include "service_table.h"
 #include "services.h"
 #include "values.h"
 
@@ -252,4 +253,23 @@ TAVIstringStruct* DefineEncoding(TAVIstringStruct* handle, TAVIobjectStruct* enc
 }
 
 }  // namespace services
+
+void AddStringServices(ServiceTable& table) {
+    using namespace services;
+    table.insert({
+        TAV_SERVICE("TAVIBuildString", originalTAVIBuildString, BuildString),
+        TAV_SERVICE("TAVIBuildStringWithEncoding", TAVIBuildStringWithEncoding, BuildStringWithEncoding),
+        TAV_SERVICE("TAVILockString", TAVILockString, LockString),
+        TAV_SERVICE("TAVIUnlockString", TAVIUnlockString, UnlockString),
+        TAV_SERVICE("StringGetCString", TAVIGetStringContents, StringGetCString),
+        TAV_SERVICE("TAVISetStringEncoding", TAVISetStringEncoding, SetStringEncoding),
+        TAV_SERVICE("TAVIGetStringEncoding", TAVIGetStringEncoding, GetStringEncoding),
+        TAV_SERVICE("TAVIConvertString", TAVIConvertString, ConvertString),
+        TAV_SERVICE("RuntimeAddString", TAVIAddStrings, AddStrings),
+        TAV_SERVICE("RuntimeStringCompare", TAVICompareStrings, StringCompare),
+        TAV_SERVICE("PluginGetStringData", TAVIGetStringData, GetStringData),
+        TAV_SERVICE("PluginDisposeStringData", TAVIDisposeStringData, DisposeStringData),
+    });
+}
+
 }  // namespace tavhost

@@ -1,0 +1,9 @@
+// Memory blocks of the host.
+#include "service_table.h"
+#include "services.h"
+
+namespace tavhost {
+
+void AddMemoryBlockServices(ServiceTable&) {}
+
+}  // namespace tavhost

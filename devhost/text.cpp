@@ -1,0 +1,9 @@
+// Text values of the host.
+#include "service_table.h"
+#include "services.h"
+
+namespace tavhost {
+
+void AddTextServices(ServiceTable&) {}
+
+}  // namespace tavhost
