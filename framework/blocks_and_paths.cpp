@@ -1,0 +1,1 @@
+#include "blocks_and_paths.h"

@@ -1,0 +1,2 @@
+// Tests of the framework: arrays.
+#include "probe_fixture.h"

@@ -1,0 +1,2 @@
+// Tests of the framework: data.
+#include "probe_fixture.h"

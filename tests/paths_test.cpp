@@ -1,0 +1,2 @@
+// Tests of the framework: paths.
+#include "probe_fixture.h"

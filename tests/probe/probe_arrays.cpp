@@ -1,0 +1,2 @@
+// The test plug-in: arrays.
+#include "binding.h"

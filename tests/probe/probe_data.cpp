@@ -1,0 +1,2 @@
+// The test plug-in: data.
+#include "binding.h"

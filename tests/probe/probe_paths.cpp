@@ -1,0 +1,2 @@
+// The test plug-in: paths.
+#include "binding.h"

@@ -1,0 +1,2 @@
+// The test plug-in: text.
+#include "binding.h"

@@ -1,0 +1,2 @@
+// Tests of the framework: registration.
+#include "probe_fixture.h"

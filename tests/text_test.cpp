@@ -1,0 +1,2 @@
+// Tests of the framework: text.
+#include "probe_fixture.h"
