@@ -1,8 +1,8 @@
 // Throughput of the byte-level codecs, both passes (measure, then fill) per
 // run, on 64 MiB of random bytes. Decoders read what the matching encoder
 // wrote from that input (Base64 with its default 76-column wrap); their rate
-// is counted in bytes of that text. Base64 is run on every code path the
-// processor has. The best of several runs is reported, timed in the thread's
+// is counted in bytes of that text. Base64 and quoted-printable encoding run
+// on every code path the processor has; the latter also on plain text. The best of several runs is reported, timed in the thread's
 // CPU time so that other load on the machine does not count, with output
 // buffers touched beforehand so page faults stay out of the figures.
 //
@@ -52,6 +52,30 @@ void Report(const char* what, const char* path, double rate) {
     std::printf("%-28s %-7s %6.2f GB/s\n", what, path, rate);
 }
 
+// Words of lower-case letters with some punctuation, in CR LF lines of 60 to
+// 90 bytes: what quoted-printable mostly carries.
+Bytes SampleText(size_t n, std::mt19937& rng) {
+    static const char kPunctuation[] = ".,;:!?=";
+    Bytes text;
+    text.reserve(n);
+    size_t lineLength = 0;
+    while (text.size() < n) {
+        const size_t word = 1 + rng() % 9;
+        for (size_t i = 0; i < word; ++i) text.push_back(static_cast<uint8_t>('a' + rng() % 26));
+        if (rng() % 8 == 0) text.push_back(static_cast<uint8_t>(kPunctuation[rng() % 7]));
+        lineLength += word + 1;
+        if (lineLength > 60 + rng() % 30) {
+            text.push_back('\r');
+            text.push_back('\n');
+            lineLength = 0;
+        } else {
+            text.push_back(' ');
+        }
+    }
+    text.resize(n);
+    return text;
+}
+
 // Keeps the compiler from dropping a pass whose result goes unused.
 volatile size_t gSink;
 
@@ -66,6 +90,8 @@ int main(int argc, char** argv) {
         const uint32_t r = rng();
         std::memcpy(&data[i], &r, n - i < 4 ? n - i : 4);
     }
+
+    const Bytes text = SampleText(n, rng);
 
     Bytes base64Text(netcodecs::Base64EncodedLength(n, kDefaultWrap));
     netcodecs::Base64Encode(data.data(), n, kDefaultWrap, base64Text.data());
@@ -96,14 +122,19 @@ int main(int argc, char** argv) {
         Report("  of which count pass", p.name, BestRate(base64Text.size(), [&] {
                    gSink = netcodecs::Base64CountSymbols(base64Text.data(), base64Text.size());
                }));
+        Report("quoted-printable encode", p.name, BestRate(n, [&] {
+                   const size_t length = netcodecs::QuotedPrintableEncodedLength(data.data(), n);
+                   netcodecs::QuotedPrintableEncode(data.data(), n, out.data());
+                   gSink = length;
+               }));
+        Report("  on text", p.name, BestRate(text.size(), [&] {
+                   const size_t length = netcodecs::QuotedPrintableEncodedLength(text.data(), text.size());
+                   netcodecs::QuotedPrintableEncode(text.data(), text.size(), out.data());
+                   gSink = length;
+               }));
     }
     netcodecs::detail::UseCodePath(netcodecs::detail::FastestCodePath());
 
-    Report("quoted-printable encode", "", BestRate(n, [&] {
-               const size_t length = netcodecs::QuotedPrintableEncodedLength(data.data(), n);
-               netcodecs::QuotedPrintableEncode(data.data(), n, out.data());
-               gSink = length;
-           }));
     Bytes qpText(netcodecs::QuotedPrintableEncodedLength(data.data(), n));
     netcodecs::QuotedPrintableEncode(data.data(), n, qpText.data());
     Report("quoted-printable decode", "", BestRate(qpText.size(), [&] {

@@ -1,10 +1,11 @@
 // Base64, quoted-printable and URL-component codecs over byte buffers.
 //
-// Each codec's measure pass and fill pass share one routine (a template on
-// whether it writes), so the two cannot disagree on a length. Base64 also has
-// SSSE3 and AVX2 versions of its three loops, chosen once at run time; they
-// hand the last few bytes, and any input they cannot take in whole vectors,
-// to the same scalar steps.
+// A codec's measure pass and fill pass share one routine (a template on
+// whether it writes), so the two cannot disagree on a length; only the URL
+// encoder's length, the input length plus two per escaped byte, is counted
+// apart. Base64 and the quoted-printable encoder also have SSSE3 and AVX2
+// versions, chosen once at run time; they hand the last bytes, and any input
+// they cannot take in whole vectors, to the same scalar steps.
 //
 // An escape cut short by the end of the input ("=" or "%" followed by fewer
 // than two bytes, where for quoted-printable "=" LF and "=" CR are soft line
@@ -106,10 +107,9 @@ inline void PutLineBreak(uint8_t* o) {
     o[1] = kLF;
 }
 
-// Encodes [p, end) from column 0; w is the wrap width, 0 for none. The vector
-// paths call this for the bytes they leave, always at the start of a line.
-inline void Base64EncodeScalarFrom(const uint8_t* p, const uint8_t* end, size_t w, uint8_t* o) {
-    size_t col = 0;
+// Encodes [p, end) from column `col`; w is the wrap width, 0 for none. The
+// vector paths call this for the bytes they leave.
+inline void Base64EncodeScalarFrom(const uint8_t* p, const uint8_t* end, size_t w, uint8_t* o, size_t col) {
     for (; end - p >= 3; p += 3) {
         EncodeGroup(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2], o);
         o += 4;
@@ -161,7 +161,7 @@ inline void Base64DecodeScalarFrom(const uint8_t* p, size_t left, uint8_t* o) {
 }
 
 void Base64EncodeScalar(const uint8_t* in, size_t n, size_t w, uint8_t* out) {
-    Base64EncodeScalarFrom(in, in + n, w, out);
+    Base64EncodeScalarFrom(in, in + n, w, out, 0);
 }
 
 size_t Base64CountScalar(const uint8_t* in, size_t n) {
@@ -246,13 +246,17 @@ inline bool QuotedPrintableShortcutFits(const uint8_t* p, const uint8_t* end) {
 }
 
 // Below column 68 neither limit can be reached by the next byte, even an
-// escape, so a run of such bytes goes without the checks.
+// escape, so a run of such bytes goes without the checks. Space and tab look
+// at the next byte here; a CR ends the run.
 template <bool Fill>
 inline void QuotedPrintablePlainRun(const uint8_t*& p, uint8_t* out, QPLine& line) {
     size_t col = line.col;
     do {
-        const uint32_t e = kQPEncode[*p];
-        if (ExpansionWidth(e) == 0) break;
+        uint32_t e = kQPEncode[*p];
+        if (ExpansionWidth(e) == 0) {
+            if (*p == kCR) break;
+            e = IsLineBreakByte(p[1]) ? EscapedByte('=', *p) : CopiedByte(*p);
+        }
         if (Fill) std::memcpy(out + line.len + (col - line.col), &e, 4);
         col += ExpansionWidth(e);
         ++p;
@@ -392,12 +396,12 @@ size_t URLComponentDecodeRun(const uint8_t* in, size_t n, uint8_t* out) {
 // ---------------------------------------------------------------------------
 // Vector paths.
 //
-// Encoding spreads each three input bytes over a 32-bit lane, cuts out the
-// four 6-bit indices with two 16-bit multiplies, and turns indices into
-// characters by adding an offset chosen per index range. Decoding classifies
-// bytes by their two nibbles through two table lookups, turns symbols into
-// values by adding an offset chosen by the high nibble, and packs four values
-// into three bytes with two multiply-adds.
+// Base64 encoding spreads each three input bytes over a 32-bit lane, cuts
+// out the four 6-bit indices with two 16-bit multiplies, and turns indices
+// into characters by adding an offset chosen per index range. Decoding
+// classifies bytes by their two nibbles through two table lookups, turns
+// symbols into values by adding an offset chosen by the high nibble, and
+// packs four values into three bytes with two multiply-adds.
 //
 // A decoding vector is taken only up to its first non-symbol byte, in whole
 // groups of four; that keeps the grouping of symbols the scalar step has, so
@@ -479,15 +483,15 @@ NETCODECS_AVX2_INLINE void Encode24(const uint8_t* p, uint8_t* o) {
                         _mm256_add_epi8(indices, _mm256_shuffle_epi8(offsets, range)));
 }
 
+// Whole lines go vector by vector, the last vector of a line ending with the
+// line and overlapping the one before. What is left, less than a line, goes
+// by whole vectors as far as they fit on the line, then by scalar steps.
 NETCODECS_SSSE3 void Base64EncodeSsse3(const uint8_t* in, size_t n, size_t w, uint8_t* out) {
     const uint8_t* p = in;
     const uint8_t* const end = in + n;
     uint8_t* o = out;
-    if (w == 0) {
-        for (; static_cast<size_t>(end - p) >= 16; p += kSsse3InputBytes, o += 16) Encode12(p, o);
-    } else if (w >= 16) {
-        // The last vector of a line ends with the line, overlapping the one
-        // before; it reads four bytes past the line's input.
+    if (w >= 16) {
+        // The overlapping vector reads four bytes past the line's input.
         const size_t lineInput = w / 4 * 3;
         for (; static_cast<size_t>(end - p) >= lineInput + 4; p += lineInput, o += w + 2) {
             size_t col = 0;
@@ -496,7 +500,13 @@ NETCODECS_SSSE3 void Base64EncodeSsse3(const uint8_t* in, size_t n, size_t w, ui
             PutLineBreak(o + w);
         }
     }
-    Base64EncodeScalarFrom(p, end, w, o);
+    size_t col = 0;
+    for (; static_cast<size_t>(end - p) >= 16 && (w == 0 || col + 16 <= w); col += 16) {
+        Encode12(p, o);
+        p += kSsse3InputBytes;
+        o += 16;
+    }
+    Base64EncodeScalarFrom(p, end, w, o, col);
 }
 
 NETCODECS_AVX2 void Base64EncodeAvx2(const uint8_t* in, size_t n, size_t w, uint8_t* out) {
@@ -504,11 +514,8 @@ NETCODECS_AVX2 void Base64EncodeAvx2(const uint8_t* in, size_t n, size_t w, uint
     const uint8_t* p = in;
     const uint8_t* const end = in + n;
     uint8_t* o = out;
-    if (w == 0) {
-        for (; static_cast<size_t>(end - p) >= kAvx2InputBytes; p += kAvx2InputBytes, o += 32) Encode24(p, o);
-        for (; static_cast<size_t>(end - p) >= 16; p += kSsse3InputBytes, o += 16) Encode12(p, o);
-    } else {
-        // As above, but the overlapping last vector stays inside the line's input.
+    if (w != 0) {
+        // Here the overlapping vector stays inside the line's input.
         const size_t lineInput = w / 4 * 3;
         for (; static_cast<size_t>(end - p) >= lineInput; p += lineInput, o += w + 2) {
             size_t col = 0;
@@ -517,7 +524,18 @@ NETCODECS_AVX2 void Base64EncodeAvx2(const uint8_t* in, size_t n, size_t w, uint
             PutLineBreak(o + w);
         }
     }
-    Base64EncodeScalarFrom(p, end, w, o);
+    size_t col = 0;
+    for (; static_cast<size_t>(end - p) >= kAvx2InputBytes && (w == 0 || col + 32 <= w); col += 32) {
+        Encode24(p, o);
+        p += kAvx2InputBytes;
+        o += 32;
+    }
+    for (; static_cast<size_t>(end - p) >= 16 && (w == 0 || col + 16 <= w); col += 16) {
+        Encode12(p, o);
+        p += kSsse3InputBytes;
+        o += 16;
+    }
+    Base64EncodeScalarFrom(p, end, w, o, col);
 }
 
 // Values of the 16 bytes at p, and a mask of those that are not symbols.
@@ -704,41 +722,43 @@ NETCODECS_AVX2 size_t Base64CountAvx2(const uint8_t* in, size_t n) {
 // break goes, if any.
 
 constexpr int kQPSlotBytes = 4;
-constexpr int kQPBreakPlaces = 5;  // none, or before one of the four bytes
 
+// Shuffles for four bytes, by an index that holds the four bytes' escape bits
+// in its low nibble and their break bits in its high nibble (at most one).
 struct QPExpansion {
-    alignas(16) uint8_t fromSlots[16];   // shuffle of the slots
-    alignas(16) uint8_t fromBreak[16];   // shuffle of "=" CR LF
-    uint8_t length;
+    alignas(32) uint8_t fromSlots[16];  // shuffle of the slots
+    uint8_t fromBreak[16];              // shuffle of "=" CR LF
 };
 
 struct QPExpansionTable {
-    QPExpansion v[kQPBreakPlaces * 16];
+    QPExpansion shuffle[256];
+    uint8_t length[256];
 };
 
 constexpr QPExpansionTable MakeQPExpansionTable() {
     QPExpansionTable t{};
-    for (int place = 0; place < kQPBreakPlaces; ++place) {
-        for (int escaped = 0; escaped < 16; ++escaped) {
-            QPExpansion& x = t.v[place * 16 + escaped];
-            for (int i = 0; i < 16; ++i) x.fromSlots[i] = x.fromBreak[i] = 0x80;
-            int at = 0;
-            for (int byte = 0; byte < 4; ++byte) {
-                if (place == byte + 1) {
-                    for (int k = 0; k < 3; ++k) x.fromBreak[at++] = static_cast<uint8_t>(k);
-                }
-                const int count = escaped >> byte & 1 ? 3 : 1;
-                for (int k = 0; k < count; ++k) x.fromSlots[at++] = static_cast<uint8_t>(byte * kQPSlotBytes + k);
+    for (int index = 0; index < 256; ++index) {
+        QPExpansion& x = t.shuffle[index];
+        for (int i = 0; i < 16; ++i) x.fromSlots[i] = x.fromBreak[i] = 0x80;
+        int at = 0;
+        for (int byte = 0; byte < 4; ++byte) {
+            if (index >> (4 + byte) & 1) {
+                for (int k = 0; k < 3 && at < 16; ++k) x.fromBreak[at++] = static_cast<uint8_t>(k);
             }
-            x.length = static_cast<uint8_t>(at);
+            const int count = index >> byte & 1 ? 3 : 1;
+            for (int k = 0; k < count && at < 16; ++k) x.fromSlots[at++] = static_cast<uint8_t>(byte * kQPSlotBytes + k);
         }
+        t.length[index] = static_cast<uint8_t>(at);
     }
     return t;
 }
 constexpr QPExpansionTable kQPExpansion = MakeQPExpansionTable();
 
-// Break place of a group from its four break bits, of which at most one is set.
-constexpr uint8_t kQPBreakPlace[16] = {0, 1, 2, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0};
+// The four nibbles of a 16-bit mask, one to a byte.
+inline uint32_t NibblesToBytes(uint32_t mask) {
+    const uint32_t pairs = (mask | mask << 8) & 0x00FF00FF;
+    return (pairs | pairs << 4) & 0x0F0F0F0F;
+}
 
 // Printable bytes other than space, "." and "=" by their nibbles, as for
 // Base64: bit 0x01 stands for high nibble 2, 0x02 for 3, 0x04 for 4 to 6,
@@ -848,15 +868,17 @@ NETCODECS_SSSE3_INLINE bool QuotedPrintableBlock(const uint8_t*& p, uint8_t* out
         const __m128i slots[4] = {_mm_unpacklo_epi16(firstHigh0, low0), _mm_unpackhi_epi16(firstHigh0, low0),
                                   _mm_unpacklo_epi16(firstHigh1, low1), _mm_unpackhi_epi16(firstHigh1, low1)};
         const __m128i softBreak = _mm_cvtsi32_si128(static_cast<int>(kSoftBreakWord));
+        const uint32_t indices = NibblesToBytes(escaped) | NibblesToBytes(breaks & 0xFFFF) << 4;
         uint8_t* o = out + line.len;
 #pragma GCC unroll 4
         for (int g = 0; g < 4; ++g) {
-            const QPExpansion& x = kQPExpansion.v[kQPBreakPlace[breaks >> 4 * g & 15] * 16 + (escaped >> 4 * g & 15)];
+            const uint32_t index = indices >> 8 * g & 0xFF;
+            const QPExpansion& x = kQPExpansion.shuffle[index];
             const __m128i chars =
                 _mm_or_si128(_mm_shuffle_epi8(slots[g], _mm_load_si128(reinterpret_cast<const __m128i*>(x.fromSlots))),
-                             _mm_shuffle_epi8(softBreak, _mm_load_si128(reinterpret_cast<const __m128i*>(x.fromBreak))));
+                             _mm_shuffle_epi8(softBreak, _mm_loadu_si128(reinterpret_cast<const __m128i*>(x.fromBreak))));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o), chars);
-            o += x.length;
+            o += kQPExpansion.length[index];
         }
         std::memcpy(o, &kSoftBreakWord, 4);  // kept only when bit 16 is set
     }
@@ -866,25 +888,32 @@ NETCODECS_SSSE3_INLINE bool QuotedPrintableBlock(const uint8_t*& p, uint8_t* out
     return true;
 }
 
-template <bool Fill>
-NETCODECS_SSSE3 size_t QuotedPrintableEncodeSsse3(const uint8_t* in, size_t n, uint8_t* out) {
-    QPLine line;
-    const uint8_t* p = in;
-    const uint8_t* const end = in + n;
-    while (p != end) {
-        // Each turn adds less than a line, so the count cannot wrap.
-        if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;
-        if (static_cast<size_t>(end - p) > kQPFastInput) {
-            if (QuotedPrintableBlock<Fill>(p, out, line)) continue;
-            const uint8_t* const stop = p + 16;
-            while (p < stop) QuotedPrintableStep<Fill>(p, end, out, line);
-        } else {
-            QuotedPrintableStep<Fill>(p, end, out, line);
-        }
+// The driver, written once for both targets: with AVX2 the same block code is
+// compiled to three-operand instructions, which saves the register copies
+// that dominate it on a processor with eight vector registers.
+#define NETCODECS_QP_DRIVER(target, name)                                                           \
+    template <bool Fill>                                                                             \
+    target size_t name(const uint8_t* in, size_t n, uint8_t* out) {                                 \
+        QPLine line;                                                                                 \
+        const uint8_t* p = in;                                                                       \
+        const uint8_t* const end = in + n;                                                           \
+        while (p != end) {                                                                           \
+            /* Each turn adds less than a line, so the count cannot wrap. */                        \
+            if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;                               \
+            if (static_cast<size_t>(end - p) > kQPFastInput) {                                       \
+                if (QuotedPrintableBlock<Fill>(p, out, line)) continue;                              \
+                const uint8_t* const stop = p + 16;                                                  \
+                while (p < stop) QuotedPrintableStep<Fill>(p, end, out, line);                       \
+            } else {                                                                                 \
+                QuotedPrintableStep<Fill>(p, end, out, line);                                        \
+            }                                                                                        \
+        }                                                                                            \
+        if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;                                   \
+        return line.len;                                                                             \
     }
-    if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;
-    return line.len;
-}
+
+NETCODECS_QP_DRIVER(NETCODECS_SSSE3, QuotedPrintableEncodeSsse3)
+NETCODECS_QP_DRIVER(NETCODECS_AVX2, QuotedPrintableEncodeAvx2)
 
 NETCODECS_SSSE3 size_t QuotedPrintableMeasureSsse3(const uint8_t* in, size_t n) {
     return QuotedPrintableEncodeSsse3<false>(in, n, nullptr);
@@ -892,6 +921,14 @@ NETCODECS_SSSE3 size_t QuotedPrintableMeasureSsse3(const uint8_t* in, size_t n) 
 
 NETCODECS_SSSE3 void QuotedPrintableFillSsse3(const uint8_t* in, size_t n, uint8_t* out) {
     QuotedPrintableEncodeSsse3<true>(in, n, out);
+}
+
+NETCODECS_AVX2 size_t QuotedPrintableMeasureAvx2(const uint8_t* in, size_t n) {
+    return QuotedPrintableEncodeAvx2<false>(in, n, nullptr);
+}
+
+NETCODECS_AVX2 void QuotedPrintableFillAvx2(const uint8_t* in, size_t n, uint8_t* out) {
+    QuotedPrintableEncodeAvx2<true>(in, n, out);
 }
 
 #endif  // NETCODECS_X86
@@ -913,7 +950,7 @@ constexpr Kernels kScalarKernels = {Base64EncodeScalar, Base64CountScalar, Base6
 constexpr Kernels kSsse3Kernels = {Base64EncodeSsse3, Base64CountSsse3, Base64DecodeSsse3,
                                    QuotedPrintableMeasureSsse3, QuotedPrintableFillSsse3};
 constexpr Kernels kAvx2Kernels = {Base64EncodeAvx2, Base64CountAvx2, Base64DecodeAvx2,
-                                  QuotedPrintableMeasureSsse3, QuotedPrintableFillSsse3};
+                                  QuotedPrintableMeasureAvx2, QuotedPrintableFillAvx2};
 #endif
 
 detail::CodePath DetectFastestPath() {

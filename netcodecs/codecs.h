@@ -51,9 +51,10 @@ void URLComponentDecode(const uint8_t* in, size_t n, uint8_t* out);
 
 namespace detail {
 
-// The Base64 functions pick the fastest code path this processor runs, once.
-// Tests and benchmarks may pin a slower one to compare the paths on the same
-// input; a path the processor lacks falls back to the best one it has.
+// The Base64 functions and the quoted-printable encoder pick the fastest code
+// path this processor runs, once. Tests and benchmarks may pin a slower one to
+// compare the paths on the same input; a path the processor lacks falls back
+// to the best one it has.
 enum class CodePath { Scalar, SSSE3, AVX2 };
 CodePath FastestCodePath();
 CodePath CurrentCodePath();

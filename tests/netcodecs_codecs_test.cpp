@@ -324,7 +324,7 @@ TEST(Base64RoundTrip, LargeInputs) {
     std::mt19937 rng(2);
     for (size_t n : {4096u, 65537u, 1000001u}) {
         const std::string data = RandomBytes(rng, n);
-        for (int32_t wrap : {0, 64, 76, 100}) {
+        for (int32_t wrap : {0, 64, 76, 100, 4096, 0x7FFFFFFF}) {
             SCOPED_TRACE("n=" + std::to_string(n) + " wrap=" + std::to_string(wrap));
             std::string scalarText;
             for (CodePath path : AvailablePaths()) {
