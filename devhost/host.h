@@ -118,6 +118,7 @@ public:
 
     // Host global methods, loaded by declaration ("LenB( s as string ) as integer").
     TAVIfunction GlobalMethod(const char* declaration) const;
+    void AddGlobalMethod(const char* declaration, TAVIfunction function);
 
     // Calls of the host's global methods, as "DefineEncoding(nil)".
     const std::vector<std::string>& globalCalls() const { return globalCalls_; }

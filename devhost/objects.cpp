@@ -83,6 +83,11 @@ TAVIfunction HostClass::FindMethod(const Declaration& wanted) const {
 HostObject::~HostObject() { std::free(handle); }
 
 void HostObject::Destroy() {
+    for (const HostClass* c = cls; c; c = c->parent()) {
+        if (!c->destroyBody) continue;
+        c->destroyBody(*this);
+        break;
+    }
     for (auto& [name, value] : properties) {
         if (value.reference && value.reference->alive)
             Host::Instance().ledger().Release(HandleOf(value.reference), value.reference->kind, "object destruction");
@@ -317,6 +322,13 @@ void Host::InstallBuiltins() {
     global(TAVI_LENB_DECLARATION, reinterpret_cast<TAVIfunction>(&services::LenB));
     global(TAVI_DEFINE_ENCODING_DECLARATION, reinterpret_cast<TAVIfunction>(&services::DefineEncoding));
     global("Ticks() as Integer", reinterpret_cast<TAVIfunction>(&services::Ticks));
+
+    InstallArrayClasses(*this);
+    InstallVariantClasses(*this);
+}
+
+void Host::AddGlobalMethod(const char* declaration, TAVIfunction function) {
+    globalMethods_.emplace_back(std::get<Declaration>(ParseMethodDeclaration(declaration)), function);
 }
 
 HostClass* Host::FindClass(std::string_view name) const {

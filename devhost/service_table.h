@@ -34,6 +34,11 @@ void AddFolderItemServices(ServiceTable& table);    // folderitems.cpp
 void AddArrayServices(ServiceTable& table);         // arrays.cpp
 void AddVariantServices(ServiceTable& table);       // variants.cpp
 
+// Classes and global methods a concern adds whenever a host starts.
+class Host;
+void InstallArrayClasses(Host& host);    // arrays.cpp
+void InstallVariantClasses(Host& host);  // variants.cpp
+
 }  // namespace tavhost
 
 #endif

@@ -52,6 +52,8 @@ struct PropertyValue {
     HostValue* reference = nullptr;  // String or Object, one reference held
 };
 
+struct HostObject;
+
 class HostClass {
 public:
     HostClass(std::string name, HostClass* parent) : name_(std::move(name)), parent_(parent) {}
@@ -67,6 +69,9 @@ public:
 
     // Bytes of the object body behind the two header words.
     size_t bodySize = 0;
+    // Frees what an object keeps in its body (an array's elements); called
+    // once when the object dies, for the nearest class in the chain that has one.
+    void (*destroyBody)(HostObject& object) = nullptr;
 
     TAVIclassStruct* ref() { return reinterpret_cast<TAVIclassStruct*>(this); }
 
