@@ -7,12 +7,14 @@
 #define TAVORA_DEVHOST_HOST_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "declaration.h"
@@ -30,6 +32,12 @@ struct HostConfig {
     std::set<std::string> hiddenGlobalMethods; // by name: "DefineEncoding"
     bool debugMode = false;
     bool inRuntime = true;
+    // Memory blocks larger than this cannot be allocated, as on a host out of memory.
+    std::optional<uint32_t> memoryBlockByteLimit;
+    // Runs once, at the next string build, before the string is made: a test
+    // throws from it to stand in for a host whose string service fails with
+    // a C++ exception.
+    std::function<void()> stringBuildFault;
 };
 
 struct RaisedException {
@@ -73,6 +81,8 @@ public:
     const HostConfig& config() const { return config_; }
     void Hide(const std::string& service) { config_.hiddenServices.insert(service); }
     void Unhide(const std::string& service) { config_.hiddenServices.erase(service); }
+    void FailNextStringBuild(std::function<void()> fault) { config_.stringBuildFault = std::move(fault); }
+    std::function<void()> TakeStringBuildFault() { return std::exchange(config_.stringBuildFault, nullptr); }
 
     // The resolver handed to TAVIPluginMain.
     static TAVIfunction Resolve(const char* serviceName);
@@ -92,6 +102,15 @@ public:
     void Release(TAVIobjectStruct* object);
     std::string Bytes(TAVIstringStruct* string);
     uint32_t Encoding(TAVIstringStruct* string);
+
+    // Text values: Unicode text the host keeps as UTF-8.
+    RuntimeText* NewText(std::string_view utf8);
+    std::string TextUTF8(RuntimeText* text);
+    void Release(RuntimeText* text);
+
+    // Memory blocks: null when the block cannot be allocated.
+    TAVImemoryBlockStruct* NewMemoryBlock(std::string_view bytes);
+    std::string MemoryBlockBytes(TAVImemoryBlockStruct* block);
     std::string ClassName(TAVIobjectStruct* object);
 
     // The exception raised by the last plug-in call, if any; taking it drops

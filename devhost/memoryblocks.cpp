@@ -1,9 +1,153 @@
-// Memory blocks of the host.
+// Memory blocks of the host: objects of the class "MemoryBlock" that keep
+// their size and data address in their body, where plug-ins written for
+// hosts before 2017.0 read them directly.
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "host.h"
 #include "service_table.h"
 #include "services.h"
+#include "values.h"
 
 namespace tavhost {
 
-void AddMemoryBlockServices(ServiceTable&) {}
+namespace {
+
+// A memory-block object: the two header words, then its body.
+struct MemoryBlockObject {
+    TAVIobjectStruct header;
+    uint32_t ownsData;      // byte 8: the data was allocated by the host
+    uint32_t reserved[3];   // bytes 12 to 23
+    int32_t size;           // byte 24; -1 when unknown (a block made from a pointer)
+    void* data;             // byte 28
+};
+#if defined(__i386__)
+static_assert(offsetof(MemoryBlockObject, size) == 24 && offsetof(MemoryBlockObject, data) == 28,
+              "plug-ins read a memory block's size at byte 24 and its data address at byte 28");
+#endif
+
+constexpr const char* kClassName = "MemoryBlock";
+constexpr const char* kConstructor = "Constructor(bytes as Integer)";
+
+MemoryBlockObject* Body(TAVIobjectStruct* handle) { return reinterpret_cast<MemoryBlockObject*>(handle); }
+
+// The memory block behind a handle, or null (recorded as a problem of
+// `service`) when it is not a live memory block.
+MemoryBlockObject* LiveBlock(TAVImemoryBlockStruct* handle, const char* service) {
+    HostObject* object = LiveObject(handle, service);
+    if (!object) return nullptr;
+    HostClass* cls = Host::Instance().FindClass(kClassName);
+    if (!cls || !object->cls->IsA(cls)) {
+        Host::Instance().ledger().Problem(std::string(service) + ": " + object->Describe() + " is not a memory block");
+        return nullptr;
+    }
+    return Body(handle);
+}
+
+void FreeData(MemoryBlockObject* block) {
+    if (block->ownsData) std::free(block->data);
+    block->ownsData = 0;
+    block->data = nullptr;
+    block->size = 0;
+}
+
+// Gives the block `size` zeroed bytes of its own; false when the host cannot
+// allocate them, and the block then has none.
+bool Allocate(MemoryBlockObject* block, int32_t size) {
+    FreeData(block);
+    if (size < 0) return false;
+    const auto& limit = Host::Instance().config().memoryBlockByteLimit;
+    if (limit && static_cast<uint32_t>(size) > *limit) return false;
+    // An empty block still has an address.
+    void* data = std::calloc(size > 0 ? static_cast<size_t>(size) : 1, 1);
+    if (!data) return false;
+    block->data = data;
+    block->size = size;
+    block->ownsData = 1;
+    return true;
+}
+
+void DestroyBlock(HostObject& object) { FreeData(Body(object.handle)); }
+
+TAVImemoryBlockStruct* MakeBlock() {
+    HostClass* cls = Host::Instance().FindClass(kClassName);
+    if (!cls) return nullptr;
+    HostObject* object = MakeObject(cls);
+    return object ? object->handle : nullptr;
+}
+
+}  // namespace
+
+namespace services {
+
+TAVImemoryBlockStruct* NewMemoryBlock(int32_t size) {
+    if (size < 0) return nullptr;
+    TAVImemoryBlockStruct* handle = MakeBlock();
+    if (!handle) return nullptr;
+    if (!Allocate(Body(handle), size)) {
+        UnlockObject(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+TAVImemoryBlockStruct* PtrToMemoryBlock(void* data) {
+    if (!data) return nullptr;
+    TAVImemoryBlockStruct* handle = MakeBlock();
+    if (!handle) return nullptr;
+    // The memory stays the caller's; its size is not known.
+    Body(handle)->data = data;
+    Body(handle)->size = -1;
+    return handle;
+}
+
+int32_t MemoryBlockGetSize(TAVImemoryBlockStruct* handle) {
+    MemoryBlockObject* block = LiveBlock(handle, "memoryBlockGetSize");
+    return block ? block->size : 0;
+}
+
+void* MemoryBlockGetPtr(TAVImemoryBlockStruct* handle) {
+    MemoryBlockObject* block = LiveBlock(handle, "memoryBlockGetPtr");
+    return block ? block->data : nullptr;
+}
+
+// "Constructor(bytes as Integer)": a block made with the class's constructor
+// gets its bytes here; one the host cannot satisfy keeps a size of 0.
+void MemoryBlockConstructor(TAVIobjectStruct* self, int32_t bytes) {
+    if (MemoryBlockObject* block = LiveBlock(self, "MemoryBlock.Constructor")) Allocate(block, bytes);
+}
+
+}  // namespace services
+
+void InstallMemoryBlockClasses(Host& host) {
+    HostClass* cls = host.AddClass(kClassName, host.FindClass("Object"));
+    cls->bodySize = sizeof(MemoryBlockObject) - sizeof(TAVIobjectStruct);
+    cls->destroyBody = &DestroyBlock;
+    cls->AddMethod(kConstructor, reinterpret_cast<TAVIfunction>(&services::MemoryBlockConstructor));
+}
+
+void AddMemoryBlockServices(ServiceTable& table) {
+    using namespace services;
+    table.insert({
+        TAV_SERVICE("newMemoryBlock", TAVINewMemoryBlockOriginal, NewMemoryBlock),
+        TAV_SERVICE("PtrToMemoryBlock", TAVIPtrToMemoryBlock, PtrToMemoryBlock),
+        TAV_SERVICE("memoryBlockGetSize", TAVIMemoryBlockGetSize, MemoryBlockGetSize),
+        TAV_SERVICE("memoryBlockGetPtr", TAVIMemoryBlockGetPtr, MemoryBlockGetPtr),
+    });
+}
+
+TAVImemoryBlockStruct* Host::NewMemoryBlock(std::string_view bytes) {
+    if (bytes.size() > INT32_MAX) return nullptr;
+    TAVImemoryBlockStruct* handle = services::NewMemoryBlock(static_cast<int32_t>(bytes.size()));
+    if (handle && !bytes.empty()) std::memcpy(Body(handle)->data, bytes.data(), bytes.size());
+    return handle;
+}
+
+std::string Host::MemoryBlockBytes(TAVImemoryBlockStruct* handle) {
+    MemoryBlockObject* block = LiveBlock(handle, "MemoryBlockBytes");
+    if (!block || !block->data || block->size <= 0) return std::string();
+    return std::string(static_cast<const char*>(block->data), static_cast<size_t>(block->size));
+}
 
 }  // namespace tavhost

@@ -325,6 +325,7 @@ void Host::InstallBuiltins() {
 
     InstallArrayClasses(*this);
     InstallVariantClasses(*this);
+    InstallMemoryBlockClasses(*this);
 }
 
 void Host::AddGlobalMethod(const char* declaration, TAVIfunction function) {

@@ -38,6 +38,7 @@ void AddVariantServices(ServiceTable& table);       // variants.cpp
 class Host;
 void InstallArrayClasses(Host& host);    // arrays.cpp
 void InstallVariantClasses(Host& host);  // variants.cpp
+void InstallMemoryBlockClasses(Host& host);  // memoryblocks.cpp
 
 }  // namespace tavhost
 

@@ -62,15 +62,44 @@ HostString* LiveString(TAVIstringStruct* handle, const char* service) {
     return static_cast<HostString*>(Host::Instance().ledger().Find(handle, ValueKind::String, service));
 }
 
+namespace {
+// The host's wide encodings are in the machine's own byte order.
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+constexpr const char* kUTF16Native = kLittleEndian ? "UTF-16LE" : "UTF-16BE";
+constexpr const char* kUTF16Swapped = kLittleEndian ? "UTF-16BE" : "UTF-16LE";
+constexpr const char* kUTF32Native = kLittleEndian ? "UTF-32LE" : "UTF-32BE";
+constexpr const char* kUTF32Swapped = kLittleEndian ? "UTF-32BE" : "UTF-32LE";
+
+// Wide text may arrive with a byte-order mark. Read in the native order, the
+// mark is U+FEFF; read as U+FFFE it says the text is in the other order. A
+// conversion into another encoding takes the order from the mark and drops
+// it; the iconv name of the order found is returned.
+const char* TakeByteOrderMark(std::string_view& bytes, uint32_t encoding) {
+    if (encoding == kTAVIEncodingUTF16 && bytes.size() >= 2) {
+        uint16_t first;
+        std::memcpy(&first, bytes.data(), sizeof first);
+        if (first == 0xFEFF || first == 0xFFFE) bytes.remove_prefix(2);
+        return first == 0xFFFE ? kUTF16Swapped : kUTF16Native;
+    }
+    if (encoding == kTAVIEncodingUTF32 && bytes.size() >= 4) {
+        uint32_t first;
+        std::memcpy(&first, bytes.data(), sizeof first);
+        if (first == 0x0000FEFFu || first == 0xFFFE0000u) bytes.remove_prefix(4);
+        return first == 0xFFFE0000u ? kUTF32Swapped : kUTF32Native;
+    }
+    return IconvName(encoding);
+}
+}  // namespace
+
 const char* IconvName(uint32_t encoding) {
     switch (encoding) {
         case kTAVIEncodingMacRoman: return "MACINTOSH";
-        case kTAVIEncodingUTF16: return "UTF-16LE";  // native order, no mark
+        case kTAVIEncodingUTF16: return kUTF16Native;  // no mark
         case kTAVIEncodingLatin1: return "ISO-8859-1";
         case kTAVIEncodingWindows1252: return "WINDOWS-1252";
         case kTAVIEncodingASCII: return "ASCII";
         case kTAVIEncodingUTF8: return "UTF-8";
-        case kTAVIEncodingUTF32: return "UTF-32LE";
+        case kTAVIEncodingUTF32: return kUTF32Native;
         default: return nullptr;
     }
 }
@@ -82,7 +111,7 @@ bool ConvertBytes(std::string_view bytes, uint32_t from, uint32_t to, std::strin
         out.assign(bytes);
         return true;
     }
-    const char* fromName = IconvName(from);
+    const char* fromName = TakeByteOrderMark(bytes, from);
     const char* toName = IconvName(to);
     if (!fromName || !toName) return false;
     iconv_t converter = iconv_open(toName, fromName);
@@ -116,6 +145,8 @@ TAVIstringStruct* BuildString(const void* bytes, uint32_t length) {
 }
 
 TAVIstringStruct* BuildStringWithEncoding(const void* bytes, uint32_t length, uint32_t encoding) {
+    // Once only: the exception the fault throws is reported with strings too.
+    if (std::function<void()> fault = Host::Instance().TakeStringBuildFault()) fault();
     if (length > 0x7FFFFFF0u) return nullptr;
     HostString* string = MakeString(bytes, length, encoding);
     return string ? &string->record : nullptr;

@@ -82,6 +82,7 @@ private:
         void* heap;                    // a copy the view made
     };
 
+    twData* Raw();
     void Classify();
     void SetTextIsASCIIOnly();
     void HandleTextWithoutEncoding();
