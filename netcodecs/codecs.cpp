@@ -717,36 +717,36 @@ NETCODECS_AVX2 size_t Base64CountAvx2(const uint8_t* in, size_t n) {
 // that reaches 68 finds its line end in closed form, from the first escape or
 // CR LF pair and the number of copies that would fill the line. As a line
 // spans more than 22 bytes, a block holds at most one soft break. Output is
-// built per four bytes from four-byte slots (character or "=", two hex
-// digits) by a shuffle chosen by which bytes are escaped and where the soft
-// break goes, if any.
+// built per four bytes by a shuffle of their slots, chosen by which of them
+// are escaped and where the soft break goes, if any. The line end is found
+// with branches: they let the column of the next block be guessed, where a
+// computed choice would make every block wait for the one before.
 
+// Each input byte gets a four-byte slot: the byte itself or "=", then its two
+// hex digits, then one byte of the soft break "=" CR LF, which the first three
+// slots of a group of four hold between them, so one shuffle can place it.
 constexpr int kQPSlotBytes = 4;
+constexpr int kQPSoftBreakInSlot = 3;
 
-// Shuffles for four bytes, by an index that holds the four bytes' escape bits
-// in its low nibble and their break bits in its high nibble (at most one).
-struct QPExpansion {
-    alignas(32) uint8_t fromSlots[16];  // shuffle of the slots
-    uint8_t fromBreak[16];              // shuffle of "=" CR LF
-};
-
+// Shuffles of a group's slots, by an index that holds the four bytes' escape
+// bits in its low nibble and their break bits (at most one) in its high one.
 struct QPExpansionTable {
-    QPExpansion shuffle[256];
+    alignas(16) uint8_t shuffle[256][16];
     uint8_t length[256];
 };
 
 constexpr QPExpansionTable MakeQPExpansionTable() {
     QPExpansionTable t{};
     for (int index = 0; index < 256; ++index) {
-        QPExpansion& x = t.shuffle[index];
-        for (int i = 0; i < 16; ++i) x.fromSlots[i] = x.fromBreak[i] = 0x80;
+        uint8_t* const x = t.shuffle[index];
+        for (int i = 0; i < 16; ++i) x[i] = 0x80;
         int at = 0;
         for (int byte = 0; byte < 4; ++byte) {
             if (index >> (4 + byte) & 1) {
-                for (int k = 0; k < 3 && at < 16; ++k) x.fromBreak[at++] = static_cast<uint8_t>(k);
+                for (int k = 0; k < 3 && at < 16; ++k) x[at++] = static_cast<uint8_t>(k * kQPSlotBytes + kQPSoftBreakInSlot);
             }
             const int count = index >> byte & 1 ? 3 : 1;
-            for (int k = 0; k < count && at < 16; ++k) x.fromSlots[at++] = static_cast<uint8_t>(byte * kQPSlotBytes + k);
+            for (int k = 0; k < count && at < 16; ++k) x[at++] = static_cast<uint8_t>(byte * kQPSlotBytes + k);
         }
         t.length[index] = static_cast<uint8_t>(at);
     }
@@ -780,10 +780,16 @@ NETCODECS_SSSE3_INLINE __m128i QuotedPrintableCopied(__m128i bytes, __m128i high
     return _mm_or_si128(_mm_cmpgt_epi8(hits, _mm_setzero_si128()), _mm_andnot_si128(nextBreaks, blank));
 }
 
-// Encodes the 16 bytes at p; false, with nothing done, when a CR LF pair
-// straddles the block's end.
-template <bool Fill>
-NETCODECS_SSSE3_INLINE bool QuotedPrintableBlock(const uint8_t*& p, uint8_t* out, QPLine& line) {
+// What planning leaves for expanding a block.
+struct QPBlockPlan {
+    uint32_t escaped;   // bit k: byte k is escaped
+    uint32_t breaks;    // bit k: a soft break before byte k
+    size_t outStart;    // where the block's output starts
+};
+
+// Places the 16 bytes at p on their lines; false, with nothing done, when a
+// CR LF pair straddles the block's end.
+NETCODECS_SSSE3_INLINE bool QuotedPrintablePlan16(const uint8_t* p, QPLine& line, QPBlockPlan& plan) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
     const __m128i pairStarts = _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCR)),
@@ -808,7 +814,7 @@ NETCODECS_SSSE3_INLINE bool QuotedPrintableBlock(const uint8_t*& p, uint8_t* out
     const uint32_t total = lastTwo >> 8;
 
     size_t col = line.col;
-    uint32_t breaks = 0;  // bit k: a soft break before byte k; bit 16: after the last
+    uint32_t breaks = 0;  // bit 16: after the last byte
     uint32_t i = 0;       // first byte not yet placed on a line
     uint32_t at = 0;      // where byte i starts
     for (;;) {
@@ -856,64 +862,253 @@ NETCODECS_SSSE3_INLINE bool QuotedPrintableBlock(const uint8_t*& p, uint8_t* out
         if (i >= 16) break;
     }
 
-    if (Fill) {
-        const __m128i hexDigits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kHexDigits));
-        const __m128i highDigit = _mm_shuffle_epi8(hexDigits, high);
-        const __m128i lowDigit = _mm_shuffle_epi8(hexDigits, low);
-        const __m128i first = _mm_or_si128(_mm_and_si128(copied, bytes), _mm_andnot_si128(copied, _mm_set1_epi8('=')));
-        const __m128i firstHigh0 = _mm_unpacklo_epi8(first, highDigit);
-        const __m128i firstHigh1 = _mm_unpackhi_epi8(first, highDigit);
-        const __m128i low0 = _mm_unpacklo_epi8(lowDigit, _mm_setzero_si128());
-        const __m128i low1 = _mm_unpackhi_epi8(lowDigit, _mm_setzero_si128());
-        const __m128i slots[4] = {_mm_unpacklo_epi16(firstHigh0, low0), _mm_unpackhi_epi16(firstHigh0, low0),
-                                  _mm_unpacklo_epi16(firstHigh1, low1), _mm_unpackhi_epi16(firstHigh1, low1)};
-        const __m128i softBreak = _mm_cvtsi32_si128(static_cast<int>(kSoftBreakWord));
-        const uint32_t indices = NibblesToBytes(escaped) | NibblesToBytes(breaks & 0xFFFF) << 4;
-        uint8_t* o = out + line.len;
-#pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            const uint32_t index = indices >> 8 * g & 0xFF;
-            const QPExpansion& x = kQPExpansion.shuffle[index];
-            const __m128i chars =
-                _mm_or_si128(_mm_shuffle_epi8(slots[g], _mm_load_si128(reinterpret_cast<const __m128i*>(x.fromSlots))),
-                             _mm_shuffle_epi8(softBreak, _mm_loadu_si128(reinterpret_cast<const __m128i*>(x.fromBreak))));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), chars);
-            o += kQPExpansion.length[index];
-        }
-        std::memcpy(o, &kSoftBreakWord, 4);  // kept only when bit 16 is set
-    }
+    plan.escaped = escaped;
+    plan.breaks = breaks;
+    plan.outStart = line.len;
     line.len += total + 3 * (breaks != 0);
     line.col = col;
-    p += 16;
     return true;
 }
 
-// The driver, written once for both targets: with AVX2 the same block code is
-// compiled to three-operand instructions, which saves the register copies
-// that dominate it on a processor with eight vector registers.
-#define NETCODECS_QP_DRIVER(target, name)                                                           \
-    template <bool Fill>                                                                             \
-    target size_t name(const uint8_t* in, size_t n, uint8_t* out) {                                 \
-        QPLine line;                                                                                 \
-        const uint8_t* p = in;                                                                       \
-        const uint8_t* const end = in + n;                                                           \
-        while (p != end) {                                                                           \
-            /* Each turn adds less than a line, so the count cannot wrap. */                        \
-            if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;                               \
-            if (static_cast<size_t>(end - p) > kQPFastInput) {                                       \
-                if (QuotedPrintableBlock<Fill>(p, out, line)) continue;                              \
-                const uint8_t* const stop = p + 16;                                                  \
-                while (p < stop) QuotedPrintableStep<Fill>(p, end, out, line);                       \
-            } else {                                                                                 \
-                QuotedPrintableStep<Fill>(p, end, out, line);                                        \
-            }                                                                                        \
-        }                                                                                            \
-        if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;                                   \
-        return line.len;                                                                             \
+// Writes the planned block's output, and a soft break after it that stays
+// only where the plan put one.
+NETCODECS_SSSE3_INLINE void QuotedPrintableExpand16(const uint8_t* p, uint8_t* out, const QPBlockPlan& plan) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    const __m128i low = _mm_and_si128(bytes, nibble);
+    // Each byte picks its bit of the escape mask.
+    const __m128i maskBytes = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(plan.escaped)),
+                                               _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    const __m128i bit = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+    const __m128i escapedBytes = _mm_cmpeq_epi8(_mm_and_si128(maskBytes, bit), bit);
+    const __m128i hexDigits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kHexDigits));
+    const __m128i highDigit = _mm_shuffle_epi8(hexDigits, high);
+    const __m128i lowDigit = _mm_shuffle_epi8(hexDigits, low);
+    const __m128i first = _mm_or_si128(_mm_andnot_si128(escapedBytes, bytes),
+                                       _mm_and_si128(escapedBytes, _mm_set1_epi8('=')));
+    const __m128i breakBytes = _mm_set1_epi32(static_cast<int>(kSoftBreakWord));
+    const __m128i firstHigh0 = _mm_unpacklo_epi8(first, highDigit);
+    const __m128i firstHigh1 = _mm_unpackhi_epi8(first, highDigit);
+    const __m128i low0 = _mm_unpacklo_epi8(lowDigit, breakBytes);
+    const __m128i low1 = _mm_unpackhi_epi8(lowDigit, breakBytes);
+    const __m128i slots[4] = {_mm_unpacklo_epi16(firstHigh0, low0), _mm_unpackhi_epi16(firstHigh0, low0),
+                              _mm_unpacklo_epi16(firstHigh1, low1), _mm_unpackhi_epi16(firstHigh1, low1)};
+    const uint32_t indices = NibblesToBytes(plan.escaped) | NibblesToBytes(plan.breaks & 0xFFFF) << 4;
+    uint8_t* o = out + plan.outStart;
+#pragma GCC unroll 4
+    for (int g = 0; g < 4; ++g) {
+        const uint32_t index = indices >> 8 * g & 0xFF;
+        const __m128i chars = _mm_shuffle_epi8(
+            slots[g], _mm_load_si128(reinterpret_cast<const __m128i*>(kQPExpansion.shuffle[index])));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), chars);
+        o += kQPExpansion.length[index];
+    }
+    std::memcpy(o, &kSoftBreakWord, 4);
+}
+
+// The same for 32 bytes, for AVX2. Lines of random bytes are about as long,
+// so most such blocks hold a line end, which keeps the branch on it
+// predictable. Two soft breaks fit in a block here, still at most one in a
+// group of four; one after the block's last byte is only counted, as the
+// output of the block ends with it anyway.
+
+
+NETCODECS_AVX2_INLINE __m256i ShiftUpOneByte(__m256i v) {
+    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15);
+}
+
+// Places the 32 bytes at p on their lines; false, with nothing done, when a
+// CR LF pair straddles the block's end.
+NETCODECS_AVX2_INLINE bool QuotedPrintablePlan32(const uint8_t* p, QPLine& line, QPBlockPlan& plan) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    const __m256i nextLF = _mm256_cmpeq_epi8(next, _mm256_set1_epi8(kLF));
+    const __m256i pairStarts = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kCR)), nextLF);
+    const uint32_t pairs = static_cast<uint32_t>(_mm256_movemask_epi8(pairStarts));
+    if (pairs >> 31) return false;
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+    const __m256i low = _mm256_and_si256(bytes, nibble);
+    const __m256i hits = _mm256_and_si256(
+        _mm256_shuffle_epi8(_mm256_setr_epi8(NETCODECS_QP_LOW_NIBBLE_HITS, NETCODECS_QP_LOW_NIBBLE_HITS), low),
+        _mm256_shuffle_epi8(_mm256_setr_epi8(NETCODECS_QP_HIGH_NIBBLE_CLASSES, NETCODECS_QP_HIGH_NIBBLE_CLASSES),
+                            high));
+    const __m256i blank = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
+                                          _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t')));
+    const __m256i nextBreaks = _mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8(kCR)), nextLF);
+    const __m256i copied = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi8(hits, _mm256_setzero_si256()), _mm256_andnot_si256(nextBreaks, blank)),
+        _mm256_or_si256(pairStarts, ShiftUpOneByte(pairStarts)));
+    const uint32_t escaped = ~static_cast<uint32_t>(_mm256_movemask_epi8(copied));
+
+    __m256i ends = _mm256_add_epi8(_mm256_set1_epi8(3), _mm256_add_epi8(copied, copied));
+    ends = _mm256_add_epi8(ends, _mm256_slli_si256(ends, 1));
+    ends = _mm256_add_epi8(ends, _mm256_slli_si256(ends, 2));
+    ends = _mm256_add_epi8(ends, _mm256_slli_si256(ends, 4));
+    ends = _mm256_add_epi8(ends, _mm256_slli_si256(ends, 8));
+    const __m256i lowHalfTotal =
+        _mm256_shuffle_epi8(_mm256_permute2x128_si256(ends, ends, 0x08), _mm256_set1_epi8(15));
+    ends = _mm256_add_epi8(ends, lowHalfTotal);
+    const __m256i starts = ShiftUpOneByte(ends);
+    const uint32_t lastTwo = static_cast<uint32_t>(_mm_extract_epi16(_mm256_extracti128_si256(ends, 1), 7));
+    const uint32_t lastStart = lastTwo & 0xFF;  // where byte 31 starts
+    const uint32_t total = lastTwo >> 8;
+
+    size_t col = line.col;
+    uint32_t breaks = 0;
+    uint32_t breakCount = 0;
+    uint32_t i = 0;   // first byte not yet placed on a line
+    uint32_t at = 0;  // where byte i starts
+    uint8_t start[40];  // start[k]: where byte k starts, k up to 32 (the end)
+    bool startKnown = false;
+    for (;;) {
+        if ((pairs >> i) == 0 && col + (lastStart - at) < kQPEscapeWrapColumn) {
+            col += total - at;
+            break;
+        }
+        if (!startKnown) {
+            start[0] = 0;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(start + 1), ends);
+            startKnown = true;
+        }
+        // Starts reach 96, past the signed byte range, so the comparison is
+        // unsigned: the first byte from i that starts at 68 or beyond, or a
+        // pair.
+        const int room = static_cast<int>(kQPEscapeWrapColumn + at) - static_cast<int>(col);
+        const __m256i roomVector = _mm256_set1_epi8(static_cast<char>(room > 0 ? room : 0));
+        const uint32_t late = static_cast<uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(starts, roomVector), starts)));
+        const uint32_t stops = (late | pairs) & (~0u << i);
+        const uint32_t r = stops != 0 ? static_cast<uint32_t>(__builtin_ctz(stops)) : 32;
+        const uint32_t startR = start[r];
+        const uint32_t c = static_cast<uint32_t>(col) + startR - at;
+        const uint32_t ahead = r < 32 ? (escaped | pairs) >> r : 0;
+        const uint32_t d = ahead != 0 ? static_cast<uint32_t>(__builtin_ctz(ahead)) : 32 - r;
+        const uint32_t fill = kQPLineLimit + 1 - c;
+        if (d < fill) {
+            const uint32_t j = r + d;
+            if (j == 32) {
+                col = c + d;
+                i = 32;
+            } else if (pairs >> j & 1) {
+                col = 0;
+                i = j + 2;
+                at = startR + d + 2;
+            } else {
+                breaks |= 1u << j;
+                ++breakCount;
+                col = 3;
+                i = j + 1;
+                at = startR + d + 3;
+            }
+        } else {
+            const uint32_t j = r + fill;
+            if (j < 32) breaks |= 1u << j;
+            ++breakCount;
+            col = 0;
+            i = j;
+            at = startR + fill;
+        }
+        if (i >= 32) break;
+    }
+    plan.escaped = escaped;
+    plan.breaks = breaks;
+    plan.outStart = line.len;
+    line.len += total + 3 * breakCount;
+    line.col = col;
+    return true;
+}
+
+// Writes the planned block's output, and a soft break after it that stays
+// only where the plan put one.
+NETCODECS_AVX2_INLINE void QuotedPrintableExpand32(const uint8_t* p, uint8_t* out, const QPBlockPlan& plan) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+    const __m256i low = _mm256_and_si256(bytes, nibble);
+    // Each byte picks its bit of the escape mask.
+    const __m256i maskBytes = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(plan.escaped)),
+                                                  _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                                                   2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+    const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+    const __m256i escapedBytes = _mm256_cmpeq_epi8(_mm256_and_si256(maskBytes, bit), bit);
+    const __m256i hexDigits = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kHexDigits)));
+    const __m256i highDigit = _mm256_shuffle_epi8(hexDigits, high);
+    const __m256i lowDigit = _mm256_shuffle_epi8(hexDigits, low);
+    const __m256i first = _mm256_blendv_epi8(bytes, _mm256_set1_epi8('='), escapedBytes);
+    const __m256i breakBytes = _mm256_set1_epi32(static_cast<int>(kSoftBreakWord));
+    const __m256i firstHigh0 = _mm256_unpacklo_epi8(first, highDigit);
+    const __m256i firstHigh1 = _mm256_unpackhi_epi8(first, highDigit);
+    const __m256i low0 = _mm256_unpacklo_epi8(lowDigit, breakBytes);
+    const __m256i low1 = _mm256_unpackhi_epi8(lowDigit, breakBytes);
+    // Groups g and g + 4 share a vector, one in each half.
+    const __m256i slots[4] = {_mm256_unpacklo_epi16(firstHigh0, low0), _mm256_unpackhi_epi16(firstHigh0, low0),
+                              _mm256_unpacklo_epi16(firstHigh1, low1), _mm256_unpackhi_epi16(firstHigh1, low1)};
+    const uint32_t lowIndices = NibblesToBytes(plan.escaped & 0xFFFF) | NibblesToBytes(plan.breaks & 0xFFFF) << 4;
+    const uint32_t highIndices = NibblesToBytes(plan.escaped >> 16) | NibblesToBytes(plan.breaks >> 16) << 4;
+    __m256i chars[4];
+#pragma GCC unroll 4
+    for (int g = 0; g < 4; ++g) {
+        const __m256i shuffle = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_load_si128(
+                reinterpret_cast<const __m128i*>(kQPExpansion.shuffle[lowIndices >> 8 * g & 0xFF]))),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(kQPExpansion.shuffle[highIndices >> 8 * g & 0xFF])), 1);
+        chars[g] = _mm256_shuffle_epi8(slots[g], shuffle);
+    }
+    uint8_t* o = out + plan.outStart;
+#pragma GCC unroll 4
+    for (int g = 0; g < 4; ++g) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(chars[g]));
+        o += kQPExpansion.length[lowIndices >> 8 * g & 0xFF];
+    }
+#pragma GCC unroll 4
+    for (int g = 0; g < 4; ++g) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_extracti128_si256(chars[g], 1));
+        o += kQPExpansion.length[highIndices >> 8 * g & 0xFF];
+    }
+    std::memcpy(o, &kSoftBreakWord, 4);
+}
+
+// Filling plans several blocks (their line ends, where their output starts)
+// before it expands them: the line ends form one chain from block to block,
+// and the expansions, which hang on it, would otherwise crowd it out of the
+// processor's window. The driver is written once for both block sizes.
+constexpr int kQPPlannedBlocks = 8;
+
+#define NETCODECS_QP_DRIVER(target, name, plan, expand, blockBytes)                                  \
+    template <bool Fill>                                                                            \
+    target size_t name(const uint8_t* in, size_t n, uint8_t* out) {                                \
+        QPLine line;                                                                                \
+        const uint8_t* p = in;                                                                      \
+        const uint8_t* const end = in + n;                                                          \
+        QPBlockPlan plans[kQPPlannedBlocks];                                                        \
+        while (p != end) {                                                                          \
+            /* Each turn adds some hundred bytes, so the count cannot wrap. */                     \
+            if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;                              \
+            int planned = 0;                                                                        \
+            const uint8_t* q = p;                                                                   \
+            while (planned < kQPPlannedBlocks && static_cast<size_t>(end - q) > kQPFastInput &&     \
+                   plan(q, line, plans[planned])) {                                                 \
+                q += (blockBytes);                                                                  \
+                ++planned;                                                                          \
+            }                                                                                       \
+            if (Fill) {                                                                             \
+                for (int k = 0; k < planned; ++k) expand(p + (blockBytes) * k, out, plans[k]);      \
+            }                                                                                       \
+            p = q;                                                                                  \
+            if (planned == kQPPlannedBlocks) continue;                                              \
+            /* Near the end, one byte at a time; else past a CR LF pair across the block's end. */ \
+            const uint8_t* const stop =                                                             \
+                static_cast<size_t>(end - p) > kQPFastInput ? p + (blockBytes) : p + 1;             \
+            while (p < stop) QuotedPrintableStep<Fill>(p, end, out, line);                          \
+        }                                                                                           \
+        if (!Fill && line.len > kMaxResultLength) return SIZE_MAX;                                  \
+        return line.len;                                                                            \
     }
 
-NETCODECS_QP_DRIVER(NETCODECS_SSSE3, QuotedPrintableEncodeSsse3)
-NETCODECS_QP_DRIVER(NETCODECS_AVX2, QuotedPrintableEncodeAvx2)
+NETCODECS_QP_DRIVER(NETCODECS_SSSE3, QuotedPrintableEncodeSsse3, QuotedPrintablePlan16, QuotedPrintableExpand16, 16)
+NETCODECS_QP_DRIVER(NETCODECS_AVX2, QuotedPrintableEncodeAvx2, QuotedPrintablePlan32, QuotedPrintableExpand32, 32)
 
 NETCODECS_SSSE3 size_t QuotedPrintableMeasureSsse3(const uint8_t* in, size_t n) {
     return QuotedPrintableEncodeSsse3<false>(in, n, nullptr);
