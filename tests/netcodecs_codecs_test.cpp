@@ -2,9 +2,9 @@
 //
 // Every codec call below goes through both passes as the plug-in makes them:
 // the measure pass, then the fill pass into a buffer of exactly the measured
-// length followed by guard bytes. The input is copied into a heap block of
-// exactly its length, so AddressSanitizer builds catch any read past it, and
-// the guard bytes catch any write past the measured length. Base64 and
+// length followed by guard bytes, which must come out written in full and
+// with the guard bytes untouched. The input is copied into a heap block of
+// exactly its length, so AddressSanitizer builds catch any read past it. Base64 and
 // quoted-printable encoding cases run on every code path the processor has.
 #include "../netcodecs/codecs.h"
 
@@ -53,22 +53,30 @@ private:
 };
 
 // Runs a fill function into `length` bytes followed by guard bytes and returns
-// what it wrote; reports a failure if it wrote past the length.
+// what it wrote. It runs twice, over blocks that start out different, so a
+// byte left unwritten shows as a difference; a write past the length shows in
+// the guard bytes.
 template <class Fill>
 std::string FillExactly(size_t length, Fill fill) {
-    std::unique_ptr<uint8_t[]> block(new uint8_t[length + kGuardBytes]);
-    uint8_t* const guard = block.get() + length;
-    std::memset(guard, kGuardValue, kGuardBytes);
-    POISON_GUARD(guard, kGuardBytes);
-    fill(block.get());
-    UNPOISON_GUARD(guard, kGuardBytes);
-    for (size_t i = 0; i < kGuardBytes; ++i) {
-        if (guard[i] != kGuardValue) {
-            ADD_FAILURE() << "fill wrote past the measured length " << length << " at +" << i;
-            break;
+    std::string results[2];
+    for (int run = 0; run < 2; ++run) {
+        std::unique_ptr<uint8_t[]> block(new uint8_t[length + kGuardBytes]);
+        std::memset(block.get(), run == 0 ? 0x00 : 0xFF, length);
+        uint8_t* const guard = block.get() + length;
+        std::memset(guard, kGuardValue, kGuardBytes);
+        POISON_GUARD(guard, kGuardBytes);
+        fill(block.get());
+        UNPOISON_GUARD(guard, kGuardBytes);
+        for (size_t i = 0; i < kGuardBytes; ++i) {
+            if (guard[i] != kGuardValue) {
+                ADD_FAILURE() << "fill wrote past the measured length " << length << " at +" << i;
+                break;
+            }
         }
+        results[run].assign(reinterpret_cast<const char*>(block.get()), length);
     }
-    return std::string(reinterpret_cast<const char*>(block.get()), length);
+    if (results[0] != results[1]) ADD_FAILURE() << "fill left bytes of the measured length " << length << " unwritten";
+    return results[0];
 }
 
 std::string EncodeBase64(const std::string& data, int32_t lineWrap) {
@@ -276,7 +284,7 @@ const Base64DecodeCase kBase64DecodeCases[] = {
     {"URL-safe symbols are outside the alphabet", "YW-J_j", 4, "abc"},
     {"bytes above 127 are skipped", "\x80YW\xffJj\xc3", 4, "abc"},
     {"every symbol of the alphabet", kAlphabet, 64, kAlphabetBytes},
-    {"alphabet wrapped at 76 with junk around",
+    {"alphabet split by line breaks and junk",
      "  " + kAlphabet.substr(0, 30) + "\r\n" + kAlphabet.substr(30, 20) + "\t~\x01" + kAlphabet.substr(50) + "\r\n",
      64, kAlphabetBytes},
     {"long run then a pad in the middle of a vector",
