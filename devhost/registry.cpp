@@ -1,5 +1,10 @@
 // Registration: the host keeps every record a plug-in hands over, checks each
-// declaration in it, and lists them as a program would see them.
+// declaration in it, fills the words it owns (event identifiers, a control's
+// instance data offset), and lists them as a program would see them.
+//
+// A record is read in the layout its version word names: version-9 records
+// have shorter sub-records, and a version-9 control ends before its shared
+// members.
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -144,11 +149,84 @@ void CheckModule(Checker& check, const TAVImoduleDefinition& m) {
     CheckProperties(check, m.properties, m.propertyCount, m.version, 0);
 }
 
+// Shared members of a control lie beyond the version-9 record and are read
+// only from later layouts.
+bool HasControlSharedMembers(const TAVIcontrol& c) { return c.version > kTAVIRecordVersionOldest; }
+
 void CheckControl(Checker& check, const TAVIcontrol& c) {
     if (!c.name) check.Fail("a control without a name");
     CheckProperties(check, c.properties, c.propertyCount, c.version, c.dataSize);
     CheckMethods(check, c.methods, c.methodCount, c.version);
     for (uint32_t i = 0; c.events && i < c.eventCount; ++i) check.Event(EventAt(c.events, i, c.version).declaration);
+    if (HasControlSharedMembers(c)) {
+        CheckProperties(check, c.sharedProperties, c.sharedPropertyCount, c.version, 0);
+        CheckMethods(check, c.sharedMethods, c.sharedMethodCount, c.version);
+    }
+}
+
+void CheckInterface(Checker& check, const TAVIinterfaceDefinition& i) {
+    if (!i.name) check.Fail("an interface without a name");
+    if (!i.records && i.recordCount != 0) check.Fail("an interface whose members are missing");
+}
+
+// The record version word of records that carry one.
+std::optional<int32_t> RecordVersion(RecordKind kind, const void* record) {
+    switch (kind) {
+        case RecordKind::Class:
+        case RecordKind::ClassExtension: return static_cast<const TAVIclassDefinition*>(record)->version;
+        case RecordKind::Module: return static_cast<const TAVImoduleDefinition*>(record)->version;
+        case RecordKind::Interface: return static_cast<const TAVIinterfaceDefinition*>(record)->version;
+        case RecordKind::Control: return static_cast<const TAVIcontrol*>(record)->version;
+        default: return std::nullopt;
+    }
+}
+
+// The layout of a record follows from its version word, so a record the
+// plug-in did not stamp, or stamped with another version than it announced,
+// would be misread.
+void CheckVersion(Checker& check, RecordKind kind, const void* record, int32_t announced) {
+    std::optional<int32_t> version = RecordVersion(kind, record);
+    if (!version) return;
+    if (*version < kTAVIRecordVersionOldest || *version > kTAVIRecordVersionCurrent)
+        check.Fail("record version " + std::to_string(*version) + " is unknown");
+    else if (announced != 0 && *version != announced)
+        check.Fail("record version " + std::to_string(*version) + " differs from the announced " +
+                   std::to_string(announced));
+}
+
+// Words of an accepted record that the host owns: the identifier of each
+// event, and where a control's instance data starts in an instance.
+uintptr_t NextEventIdentifier() {
+    // Never reused, not even across host resets, so a stale identifier
+    // cannot name another plug-in's event.
+    static uintptr_t next = 0x1000;
+    return next++;
+}
+
+void IdentifyEvents(TAVIevent* events, uint32_t count, int32_t version) {
+    for (uint32_t i = 0; events && i < count; ++i)
+        const_cast<TAVIevent&>(EventAt(events, i, version)).hostIdentifier = NextEventIdentifier();
+}
+
+// A control instance is the two object header words followed by its data.
+constexpr uint32_t kControlInstanceDataOffset = sizeof(TAVIobjectStruct);
+
+void FillHostWords(RecordKind kind, const void* record) {
+    switch (kind) {
+        case RecordKind::Class:
+        case RecordKind::ClassExtension: {
+            auto* c = static_cast<TAVIclassDefinition*>(const_cast<void*>(record));
+            IdentifyEvents(c->events, c->eventCount, c->version);
+            break;
+        }
+        case RecordKind::Control: {
+            auto* c = static_cast<TAVIcontrol*>(const_cast<void*>(record));
+            IdentifyEvents(c->events, c->eventCount, c->version);
+            c->instanceDataOffset = kControlInstanceDataOffset;
+            break;
+        }
+        default: break;
+    }
 }
 
 std::string RecordName(RecordKind kind, const void* record) {
@@ -205,15 +283,15 @@ int32_t Host::Register(RecordKind kind, const void* record) {
         case RecordKind::ClassExtension: CheckClass(check, *static_cast<const TAVIclassDefinition*>(record)); break;
         case RecordKind::Module: CheckModule(check, *static_cast<const TAVImoduleDefinition*>(record)); break;
         case RecordKind::Control: CheckControl(check, *static_cast<const TAVIcontrol*>(record)); break;
-        case RecordKind::Interface:
-            if (!static_cast<const TAVIinterfaceDefinition*>(record)->name) check.Fail("an interface without a name");
-            break;
+        case RecordKind::Interface: CheckInterface(check, *static_cast<const TAVIinterfaceDefinition*>(record)); break;
         default: break;
     }
+    CheckVersion(check, kind, record, announcedVersion_);
     bool accepted = check.problems().empty();
     registrationErrors_.insert(registrationErrors_.end(), check.problems().begin(), check.problems().end());
     registrations_.push_back({kind, currentPlugin_, announcedVersion_, record, accepted});
     if (!accepted) return 0;
+    FillHostWords(kind, record);
 
     // Global methods and module members become callable by programs.
     if (kind == RecordKind::Method) {
@@ -296,7 +374,11 @@ std::string Host::Listing(std::string_view plugin) const {
             }
             case RecordKind::Module: {
                 const auto* m = static_cast<const TAVImoduleDefinition*>(r.record);
-                out << "  module " << (m->name ? m->name : "?") << "  [version " << m->version << "]" << refused << "\n";
+                out << "  module " << (m->name ? m->name : "?") << "  [version " << m->version;
+                if (m->methodForms && m->methodFormCount) out << ", " << m->methodFormCount << " method forms";
+                if (m->sevenWordRecords && m->sevenWordRecordCount)
+                    out << ", " << m->sevenWordRecordCount << " further records";
+                out << "]" << refused << "\n";
                 ListMethods(out, "    ", "method", m->methods, m->methodCount, m->version);
                 for (uint32_t i = 0; m->constants && i < m->constantCount; ++i)
                     out << "    constant " << ConstantAt(m->constants, i, m->version).declaration << "\n";
@@ -306,17 +388,22 @@ std::string Host::Listing(std::string_view plugin) const {
             case RecordKind::Control: {
                 const auto* c = static_cast<const TAVIcontrol*>(r.record);
                 out << "  control " << (c->name ? c->name : "?") << "  [version " << c->version << ", data "
-                    << c->dataSize << " bytes, " << c->defaultWidth << "x" << c->defaultHeight << "]" << refused
-                    << "\n";
+                    << c->dataSize << " bytes, flags " << Hex(c->flags) << ", " << c->defaultWidth << "x"
+                    << c->defaultHeight << (c->behaviour ? "" : ", no behaviour") << "]" << refused << "\n";
                 ListProperties(out, "property", c->properties, c->propertyCount, c->version);
                 ListMethods(out, "    ", "method", c->methods, c->methodCount, c->version);
                 for (uint32_t i = 0; c->events && i < c->eventCount; ++i)
                     out << "    event " << EventAt(c->events, i, c->version).declaration << "\n";
+                if (HasControlSharedMembers(*c)) {
+                    ListProperties(out, "shared property", c->sharedProperties, c->sharedPropertyCount, c->version);
+                    ListMethods(out, "    ", "shared method", c->sharedMethods, c->sharedMethodCount, c->version);
+                }
                 break;
             }
             case RecordKind::Interface: {
                 const auto* i = static_cast<const TAVIinterfaceDefinition*>(r.record);
-                out << "  interface " << (i->name ? i->name : "?") << refused << "\n";
+                out << "  interface " << (i->name ? i->name : "?") << "  [version " << i->version << ", "
+                    << i->recordCount << " members]" << refused << "\n";
                 break;
             }
             default: out << "  " << RecordKindName(r.kind) << refused << "\n"; break;
