@@ -825,7 +825,7 @@ NETCODECS_SSSE3_INLINE bool QuotedPrintablePlan16(const uint8_t* p, QPLine& line
         }
         // Bytes from i on that start below 68 go on the line; r is the first
         // that does not, or a CR LF pair.
-        const int room = static_cast<int>(kQPEscapeWrapColumn + at - col);
+        const int room = static_cast<int>(kQPEscapeWrapColumn + at) - static_cast<int>(col);
         const uint32_t below = static_cast<uint32_t>(
             _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(room)), starts)));
         const uint32_t r = static_cast<uint32_t>(__builtin_ctz((~below | pairs) & (~0u << i)));
@@ -1239,6 +1239,8 @@ size_t URLComponentEncodedLength(const uint8_t* in, size_t n) {
 }
 
 void URLComponentEncode(const uint8_t* in, size_t n, uint8_t* out) {
+    // Four-byte stores while three more input bytes follow, as they leave
+    // room for them; exact writes for the last three.
     size_t i = 0;
     for (; n - i > 3; ++i) {
         const uint32_t e = kURLEncode[in[i]];

@@ -39,6 +39,9 @@ inline size_t Base64DecodedLength(size_t symbols) {
 // `symbols` must not exceed Base64CountSymbols(in, n).
 void Base64Decode(const uint8_t* in, size_t n, size_t symbols, uint8_t* out);
 
+// The decoders copy an escape cut short by the end of the text ("=" or "%"
+// with fewer than two bytes after it) as it stands; "=" LF and "=" CR are soft
+// line breaks even there.
 size_t QuotedPrintableEncodedLength(const uint8_t* in, size_t n);
 void QuotedPrintableEncode(const uint8_t* in, size_t n, uint8_t* out);
 size_t QuotedPrintableDecodedLength(const uint8_t* in, size_t n);
