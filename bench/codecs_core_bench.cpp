@@ -2,9 +2,12 @@
 // run, on 64 MiB of random bytes. Decoders read what the matching encoder
 // wrote from that input (Base64 with its default 76-column wrap); their rate
 // is counted in bytes of that text. Base64 and quoted-printable encoding run
-// on every code path the processor has; the latter also on plain text. The best of several runs is reported, timed in the thread's
-// CPU time so that other load on the machine does not count, with output
-// buffers touched beforehand so page faults stay out of the figures.
+// on every code path the processor has, the latter also on plain text. The
+// best of several runs is reported, in GB/s (10^9 bytes a second) of the
+// thread's CPU time, so that other load on the machine does not count; output
+// buffers are touched beforehand so page faults stay out of the figures.
+// Where the codecs have a throughput target on this machine, it is shown
+// beside the path the library picks.
 //
 //   codecs_core_bench [MiB]
 #include "../netcodecs/codecs.h"
@@ -48,8 +51,8 @@ Bytes Touched(size_t n) {
     return Bytes(n + 1, 0);
 }
 
-void Report(const char* what, const char* path, double rate) {
-    std::printf("%-28s %-7s %6.2f GB/s\n", what, path, rate);
+void Report(const char* what, const char* path, double rate, const char* target = "") {
+    std::printf("%-28s %-7s %6.2f GB/s   %s\n", what, path, rate, target);
 }
 
 // Words of lower-case letters with some punctuation, in CR LF lines of 60 to
@@ -104,11 +107,13 @@ int main(int argc, char** argv) {
     for (const auto& p : paths) {
         if (p.path > netcodecs::detail::FastestCodePath()) continue;
         netcodecs::detail::UseCodePath(p.path);
+        // The targets hold for the path the library picks on its own.
+        const bool picked = p.path == netcodecs::detail::FastestCodePath();
         Report("Base64 encode, wrap 76", p.name, BestRate(n, [&] {
                    const size_t length = netcodecs::Base64EncodedLength(n, kDefaultWrap);
                    netcodecs::Base64Encode(data.data(), n, kDefaultWrap, out.data());
                    gSink = length;
-               }));
+               }), picked ? ">= 4.2" : "");
         Report("Base64 encode, no wrap", p.name, BestRate(n, [&] {
                    const size_t length = netcodecs::Base64EncodedLength(n, 0);
                    netcodecs::Base64Encode(data.data(), n, 0, out.data());
@@ -118,7 +123,7 @@ int main(int argc, char** argv) {
                    const size_t symbols = netcodecs::Base64CountSymbols(base64Text.data(), base64Text.size());
                    netcodecs::Base64Decode(base64Text.data(), base64Text.size(), symbols, out.data());
                    gSink = symbols;
-               }));
+               }), picked ? ">= 2.0" : "");
         Report("  of which count pass", p.name, BestRate(base64Text.size(), [&] {
                    gSink = netcodecs::Base64CountSymbols(base64Text.data(), base64Text.size());
                }));
@@ -126,7 +131,7 @@ int main(int argc, char** argv) {
                    const size_t length = netcodecs::QuotedPrintableEncodedLength(data.data(), n);
                    netcodecs::QuotedPrintableEncode(data.data(), n, out.data());
                    gSink = length;
-               }));
+               }), picked ? ">= 0.5" : "");
         Report("  on text", p.name, BestRate(text.size(), [&] {
                    const size_t length = netcodecs::QuotedPrintableEncodedLength(text.data(), text.size());
                    netcodecs::QuotedPrintableEncode(text.data(), text.size(), out.data());
@@ -147,7 +152,7 @@ int main(int argc, char** argv) {
                const size_t length = netcodecs::URLComponentEncodedLength(data.data(), n);
                netcodecs::URLComponentEncode(data.data(), n, out.data());
                gSink = length;
-           }));
+           }), ">= 0.5");
     Bytes urlText(netcodecs::URLComponentEncodedLength(data.data(), n));
     netcodecs::URLComponentEncode(data.data(), n, urlText.data());
     Report("URL decode", "", BestRate(urlText.size(), [&] {
