@@ -31,29 +31,38 @@ void twData::Clear() {
     next = nullptr;
 }
 
+void ReadStringBytes(TAVIstringStruct* string, char** data, uint32_t* length, TAVIstringData* record, bool* held) {
+    *data = nullptr;
+    *length = 0;
+    *held = false;
+    if (!string) return;
+    if (HostRecordsReadDirectly()) {
+        // The text starts one byte into the record's buffer.
+        if (!string->buffer) return;
+        *data = string->buffer + 1;
+        *length = string->length;
+        return;
+    }
+    // Newer hosts hand the bytes out in the string's own encoding, which is
+    // no conversion at all.
+    if (TAVIGetStringData(string, TAVIGetStringEncoding(string), record)) {
+        *held = true;
+        if (!record->data) return;
+        *data = static_cast<char*>(const_cast<void*>(record->data));
+        *length = record->length;
+        return;
+    }
+    uint32_t contentsLength = 0;
+    *data = const_cast<char*>(TAVIGetStringContents(string, &contentsLength));
+    *length = *data ? contentsLength : 0;
+}
+
 twData::twData(TAVIstringStruct* string) {
     Clear();
     if (!string) return;
     TAVILockString(string);
     string_ = string;
-    if (HostRecordsReadDirectly()) {
-        // The text starts one byte into the record's buffer.
-        data_ = string->buffer ? string->buffer + 1 : nullptr;
-        length_ = data_ ? string->length : 0;
-        return;
-    }
-    // Newer hosts hand the bytes out in the string's own encoding, which is
-    // no conversion at all.
-    uint32_t encoding = TAVIGetStringEncoding(string);
-    if (TAVIGetStringData(string, encoding, &record_)) {
-        recordHeld_ = true;
-        data_ = static_cast<char*>(const_cast<void*>(record_.data));
-        length_ = data_ ? record_.length : 0;
-        return;
-    }
-    uint32_t length = 0;
-    data_ = const_cast<char*>(TAVIGetStringContents(string, &length));
-    length_ = data_ ? length : 0;
+    ReadStringBytes(string, &data_, &length_, &record_, &recordHeld_);
 }
 
 twData::twData(TAVImemoryBlockStruct* block, unsigned offset, unsigned length) {

@@ -13,6 +13,13 @@
 // objects directly; later ones only through their services.
 bool HostRecordsReadDirectly();
 
+// The bytes of a string in its own encoding, for a caller that holds a
+// reference on it. When the host hands them out as string data, `record` is
+// filled and `held` set, and the caller disposes of it with
+// TAVIDisposeStringData once done with the bytes. A null string, or one the
+// host gives no bytes for, has none: null and 0.
+void ReadStringBytes(TAVIstringStruct* string, char** data, uint32_t* length, TAVIstringData* record, bool* held);
+
 // A view of the raw bytes of one host string or memory block. It holds one
 // reference on what it views and drops it when destroyed, so no exit path of
 // a plug-in method can leak it.

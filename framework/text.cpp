@@ -5,7 +5,6 @@
 #include <cwchar>
 #include <initializer_list>
 #include <memory>
-#include <new>
 
 #include "errors.h"
 
@@ -56,7 +55,10 @@ TAVIstringStruct* BuildWideThenUTF8(const void* data, uint32_t length, uint32_t 
     return utf8;
 }
 
+// Only whole units are text; less than one unit is none.
 TAVIstringStruct* BuildUTF16(const void* data, uint32_t length) {
+    length -= length % 2;
+    if (length == 0) return nullptr;
     if (HostConverts(kTAVIEncodingUTF16)) {
         if (TAVIstringStruct* string = BuildWideThenUTF8(data, length, kTAVIEncodingUTF16)) return string;
     }
@@ -66,11 +68,12 @@ TAVIstringStruct* BuildUTF16(const void* data, uint32_t length) {
 }
 
 TAVIstringStruct* BuildUTF32(const void* data, uint32_t length) {
+    length -= length % 4;
+    if (length == 0) return nullptr;
     if (HostConverts(kTAVIEncodingUTF32)) {
         if (TAVIstringStruct* string = BuildWideThenUTF8(data, length, kTAVIEncodingUTF32)) return string;
     }
     size_t count = length / 4;
-    if (count == 0) return nullptr;
     uint16_t stackUnits[2 * kStackCodePoints + 1];
     std::unique_ptr<uint16_t[]> heapUnits;
     uint16_t* units = stackUnits;
@@ -188,8 +191,7 @@ void twText::Release() {
     }
     std::memset(views_, 0, sizeof views_);
     for (View& view : views_) view.length = -1;
-    delete raw_;
-    raw_ = nullptr;
+    ForgetRaw();
     if (string_) TAVIUnlockString(string_);
     string_ = nullptr;
     encoding_ = kTAVIEncodingNone;
@@ -201,9 +203,8 @@ void twText::Classify() {
     // Hosts before 2017.0 keep the code in the string record's fifth word.
     encoding_ = HostRecordsReadDirectly() ? string_->encoding : TAVIGetStringEncoding(string_);
     if (ASCIICompatible(encoding_)) {
-        twData* raw = Raw();
-        if (!raw) failed_ = true;
-        else if (IsASCII(reinterpret_cast<const unsigned char*>(raw->GetData()), raw->Length())) SetTextIsASCIIOnly();
+        const OwnBytes& raw = Raw();
+        if (IsASCII(reinterpret_cast<const unsigned char*>(raw.data), raw.length)) SetTextIsASCIIOnly();
     } else if (encoding_ == kTAVIEncodingNone) {
         HandleTextWithoutEncoding();
     }
@@ -211,9 +212,9 @@ void twText::Classify() {
 
 void twText::SetTextIsASCIIOnly() {
     asciiOnly_ = true;
-    twData* raw = Raw();
-    const char* bytes = raw ? raw->GetData() : nullptr;
-    int32_t length = raw ? static_cast<int32_t>(raw->Length()) : 0;
+    const OwnBytes& raw = Raw();
+    const char* bytes = raw.data;
+    auto length = static_cast<int32_t>(raw.length);
     if (!bytes) {
         bytes = reinterpret_cast<const char*>(kEmpty);
         length = 0;
@@ -237,13 +238,9 @@ void twText::SetTextIsASCIIOnly() {
 }
 
 void twText::HandleTextWithoutEncoding() {
-    twData* raw = Raw();
-    if (!raw) {
-        failed_ = true;
-        return;
-    }
-    uint32_t length = raw->Length();
-    if (length == 0 || IsASCII(reinterpret_cast<const unsigned char*>(raw->GetData()), length)) {
+    const OwnBytes& raw = Raw();
+    uint32_t length = raw.length;
+    if (length == 0 || IsASCII(reinterpret_cast<const unsigned char*>(raw.data), length)) {
         SetTextIsASCIIOnly();
         return;
     }
@@ -256,29 +253,36 @@ void twText::HandleTextWithoutEncoding() {
         return;
     }
     std::free(trial);
-    ConvertTextWithoutEncoding(*raw);
+    ConvertTextWithoutEncoding(raw);
 }
 
-void twText::ConvertTextWithoutEncoding(twData& bytes) {
-    TAVIstringStruct* rebuilt = TAVIBuildUnicodeString(bytes.GetData(), bytes.Length(), kTAVIEncodingWindows1252);
+void twText::ConvertTextWithoutEncoding(const OwnBytes& bytes) {
+    TAVIstringStruct* rebuilt = TAVIBuildUnicodeString(bytes.data, bytes.length, kTAVIEncodingWindows1252);
     if (!rebuilt) {
         failed_ = true;
         return;
     }
     // The view keeps the rebuilt string's one reference in place of its own
-    // on the original; `bytes` belongs to the original and goes with it.
-    delete raw_;
-    raw_ = nullptr;
+    // on the original; `bytes` belong to the original and go with it.
+    ForgetRaw();
     TAVIUnlockString(string_);
     string_ = rebuilt;
     encoding_ = kTAVIEncodingWindows1252;
-    twData* raw = Raw();
-    if (raw && IsASCII(reinterpret_cast<const unsigned char*>(raw->GetData()), raw->Length())) SetTextIsASCIIOnly();
+    const OwnBytes& raw = Raw();
+    if (IsASCII(reinterpret_cast<const unsigned char*>(raw.data), raw.length)) SetTextIsASCIIOnly();
 }
 
-twData* twText::Raw() {
-    if (!raw_) raw_ = new (std::nothrow) twData(string_);
+const twText::OwnBytes& twText::Raw() {
+    if (!raw_.read) {
+        ReadStringBytes(string_, &raw_.data, &raw_.length, &raw_.record, &raw_.held);
+        raw_.read = true;
+    }
     return raw_;
+}
+
+void twText::ForgetRaw() {
+    if (raw_.held) TAVIDisposeStringData(&raw_.record);
+    std::memset(&raw_, 0, sizeof raw_);
 }
 
 void twText::Fail(View& view) {
@@ -330,9 +334,9 @@ void twText::ConvertBytes(ViewIndex index) {
     bool ownBytes = index == kUTF8 && HostRecordsReadDirectly() &&
                     (encoding_ == kTAVIEncodingASCII || encoding_ == kTAVIEncodingUTF8);
     if (ownBytes) {
-        twData* raw = Raw();
-        view.data = raw ? raw->GetData() : nullptr;
-        view.length = raw ? static_cast<int32_t>(raw->Length()) : 0;
+        const OwnBytes& raw = Raw();
+        view.data = raw.data;
+        view.length = static_cast<int32_t>(raw.length);
     } else {
         const void* data = nullptr;
         uint32_t bytes = 0;

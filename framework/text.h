@@ -82,11 +82,22 @@ private:
         void* heap;                    // a copy the view made
     };
 
-    twData* Raw();
+    // The string's own bytes, read once on demand and kept alive by the
+    // view's reference on the string.
+    struct OwnBytes {
+        char* data;
+        uint32_t length;
+        TAVIstringData record;  // newer hosts hand the bytes out as string data
+        bool held;
+        bool read;
+    };
+
+    const OwnBytes& Raw();
+    void ForgetRaw();
     void Classify();
     void SetTextIsASCIIOnly();
     void HandleTextWithoutEncoding();
-    void ConvertTextWithoutEncoding(twData& bytes);
+    void ConvertTextWithoutEncoding(const OwnBytes& bytes);
     void Release();
 
     const void* Get(ViewIndex index);
@@ -101,7 +112,7 @@ private:
     void Fail(View& view);
 
     TAVIstringStruct* string_ = nullptr;
-    twData* raw_ = nullptr;       // the string's own bytes, read on demand
+    OwnBytes raw_{};
     uint32_t encoding_ = kTAVIEncodingNone;
     bool asciiOnly_ = false;
     bool failed_ = false;
