@@ -2,6 +2,7 @@
 // framework's memory and handle functions.
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "probe_fixture.h"
@@ -241,6 +242,67 @@ TEST_P(DataBlockAccess, BlockOfUnknownSizeViewsWhatTheCallerNames) {
 
 INSTANTIATE_TEST_SUITE_P(Hosts, DataBlockAccess, ::testing::ValuesIn(kVersions),
                          [](const auto& info) { return VersionName(info.param); });
+
+// ---- The host's memory blocks, as the framework meets them
+
+struct MadeBlockCase {
+    const char* what;
+    const char* how;  // "service" or "constructor"
+    int32_t size;
+    std::optional<uint32_t> limit;
+    bool made;
+    int32_t expectedSize;
+};
+
+void PrintTo(const MadeBlockCase& c, std::ostream* os) { *os << c.what; }
+
+const MadeBlockCase kMadeBlockCases[] = {
+    {"the service makes zeroed blocks", "service", 64, std::nullopt, true, 64},
+    {"the service makes empty blocks", "service", 0, std::nullopt, true, 0},
+    {"a negative size makes no block", "service", -1, std::nullopt, false, 0},
+    {"the service reaches the limit", "service", 64, 64u, true, 64},
+    {"the service fails beyond the limit", "service", 65, 64u, false, 0},
+    {"the constructor gives the block its bytes", "constructor", 64, std::nullopt, true, 64},
+    {"the constructor beyond the limit leaves the block empty", "constructor", 65, 64u, true, 0},
+};
+
+class DataHostBlocks : public DataTest, public ::testing::WithParamInterface<std::tuple<MadeBlockCase, double>> {};
+
+TEST_P(DataHostBlocks, AreReadTheSameDirectlyAndThroughServices) {
+    const auto& [c, version] = GetParam();
+    tavhost::HostConfig config;
+    config.version = version;
+    config.memoryBlockByteLimit = c.limit;
+    StartProbe(std::move(config));
+    auto make = Probe<TAVImemoryBlockStruct* (*)(int32_t)>(std::string(c.how) == "service" ? "probe_NewMemoryBlock"
+                                                                                         : "probe_ConstructMemoryBlock");
+    TAVImemoryBlockStruct* block = make(c.size);
+    ASSERT_EQ(block != nullptr, c.made);
+    if (!block) return;
+    EXPECT_TRUE(Probe<bool (*)(TAVIobjectStruct*)>("probe_IsMemoryBlock")(block));
+    EXPECT_EQ(Probe<int32_t (*)(TAVImemoryBlockStruct*)>("probe_BlockSize")(block), c.expectedSize);
+    auto* data = static_cast<const char*>(Probe<void* (*)(TAVImemoryBlockStruct*)>("probe_BlockPtr")(block));
+    if (c.expectedSize > 0) {
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(data, static_cast<size_t>(c.expectedSize)), std::string(c.expectedSize, '\0'));
+    }
+    EXPECT_EQ(host().MemoryBlockBytes(block), std::string(c.expectedSize, '\0'));
+    host().Release(block);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, DataHostBlocks,
+                         ::testing::Combine(::testing::ValuesIn(kMadeBlockCases), ::testing::Values(0.0, 2017.0)),
+                         [](const auto& info) {
+                             return CaseName(std::get<0>(info.param).what) + "_" +
+                                    VersionName(std::get<1>(info.param));
+                         });
+
+TEST_F(DataTest, OtherObjectsAreNoMemoryBlocks) {
+    StartProbe();
+    TAVIobjectStruct* encoding = host().NewTextEncoding(kTAVIEncodingUTF8);
+    EXPECT_FALSE(Probe<bool (*)(TAVIobjectStruct*)>("probe_IsMemoryBlock")(encoding));
+    host().Release(encoding);
+}
 
 // ---- Ownership and chains
 

@@ -7,6 +7,7 @@
 
 #include "probe/probe_reports.h"
 #include "probe_fixture.h"
+#include "services.h"
 #include "values.h"
 
 class twText;
@@ -689,6 +690,54 @@ TEST_P(TextValues, AreBuiltWithTheEncodingsName) {
 
 INSTANTIATE_TEST_SUITE_P(Encodings, TextValues, ::testing::ValuesIn(kTextCases),
                          [](const auto& info) { return CaseName(info.param.what); });
+
+TEST_F(TextTest, HostTextServicesConvertCompareAndCount) {
+    StartProbe();
+    RuntimeText* cafe = host().NewText("Caf\xC3\xA9");
+    RuntimeText* upper = host().NewText("CAF\xC3\xA9");
+    RuntimeText* other = host().NewText("cafe");
+    auto data = Probe<bool (*)(RuntimeText*, const char*, std::string*)>("probe_TextData");
+    struct {
+        const char* name;
+        bool converts;
+        std::string bytes;
+    } encodings[] = {
+        {"UTF-8", true, "Caf\xC3\xA9"},          {"utf-16", true, U16({'C', 'a', 'f', 0xE9})},
+        {"macintosh", true, "Caf\x8E"},           {"windows-1252", true, "Caf\xE9"},
+        {"ISO-8859-1", true, "Caf\xE9"},          {"UTF-32", true, U32({'C', 'a', 'f', 0xE9})},
+        {"US-ASCII", false, ""},                  {"no such encoding", false, ""},
+    };
+    for (const auto& e : encodings) {
+        std::string bytes;
+        EXPECT_EQ(data(cafe, e.name, &bytes), e.converts) << e.name;
+        EXPECT_EQ(bytes, e.bytes) << e.name;
+    }
+    auto compare = Probe<int32_t (*)(RuntimeText*, RuntimeText*)>("probe_CompareText");
+    EXPECT_EQ(compare(cafe, upper), 0) << "letter case does not count";
+    EXPECT_EQ(compare(other, cafe), -1);
+    EXPECT_EQ(compare(cafe, other), 1);
+    EXPECT_EQ(compare(nullptr, other), -1) << "nil is empty";
+
+    Probe<void (*)(RuntimeText*)>("probe_LockText")(cafe);
+    Probe<void (*)(RuntimeText*)>("probe_UnlockText")(cafe);
+    for (RuntimeText* text : {cafe, upper, other}) host().Release(text);
+}
+
+TEST_F(TextTest, HostReadsAStringPropertyAsText) {
+    StartProbe();
+    TAVIobjectStruct* exception = host().NewObject("RuntimeException");
+    TAVIstringStruct* message = String("\x8E", kTAVIEncodingMacRoman);
+    ASSERT_TRUE(tavhost::services::SetProperty<TAVIstringStruct*>(exception, "Message", message));
+    host().Release(message);
+    auto property = Probe<RuntimeText* (*)(TAVIobjectStruct*, const char*)>("probe_PropertyText");
+    RuntimeText* text = property(exception, "Message");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(host().TextUTF8(text), "\xC3\xA9");
+    host().Release(text);
+    EXPECT_EQ(property(exception, "ErrorNumber"), nullptr) << "an integer is no text";
+    EXPECT_EQ(property(exception, "NoSuchProperty"), nullptr);
+    host().Release(exception);
+}
 
 TEST_F(TextTest, NullDataBuildsNoText) {
     StartProbe();

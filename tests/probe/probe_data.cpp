@@ -30,6 +30,24 @@ twData* probe_RecycleString(twData* chain, TAVIstringStruct* string) { return Re
 twData* probe_RecycleBlock(twData* chain, TAVImemoryBlockStruct* block) { return RecylceData(chain, block); }
 
 TAVImemoryBlockStruct* probe_PtrToMemoryBlock(void* data) { return TAVIPtrToMemoryBlock(data); }
+TAVImemoryBlockStruct* probe_NewMemoryBlock(int32_t size) { return TAVINewMemoryBlockOriginal(size); }
+
+// A block made the way a program makes one: an instance of the class, then
+// its constructor, found by declaration.
+TAVImemoryBlockStruct* probe_ConstructMemoryBlock(int32_t size) {
+    TAVIobjectStruct* block = TAVInewInstance("MemoryBlock");
+    if (!block) return nullptr;
+    auto constructor = reinterpret_cast<void (*)(TAVIobjectStruct*, int32_t)>(
+        TAVILoadObjectMethod(block, "Constructor(bytes as Integer)"));
+    if (!constructor) {
+        TAVIUnlockObject(block);
+        return nullptr;
+    }
+    constructor(block, size);
+    return block;
+}
+
+bool probe_IsMemoryBlock(TAVIobjectStruct* object) { return TAVIObjectIsA(object, TAVIGetClassRef("MemoryBlock")); }
 int32_t probe_BlockSize(TAVImemoryBlockStruct* block) { return MyTAVIMemoryBlockGetSize(block); }
 void* probe_BlockPtr(TAVImemoryBlockStruct* block) { return MyTAVIMemoryBlockGetPtr(block); }
 

@@ -97,6 +97,22 @@ RuntimeText* probe_BuildText(const char* data, int64_t length, unsigned encoding
     return MyTAVIBuildText(data, length, encoding);
 }
 
+// The host's Text services, through the framework's bindings.
+bool probe_TextData(RuntimeText* text, const char* encodingName, std::string* bytes) {
+    TAVIstringData data{};
+    if (!TAVIGetTextData(text, encodingName, &data)) return false;
+    bytes->assign(static_cast<const char*>(data.data), data.length);
+    TAVIDisposeTextData(&data);
+    return true;
+}
+int32_t probe_CompareText(RuntimeText* a, RuntimeText* b) { return TAVICompareText(a, b); }
+RuntimeText* probe_PropertyText(TAVIobjectStruct* object, const char* property) {
+    RuntimeText* text = nullptr;
+    return TAVIGetPropValueText(object, property, &text) ? text : nullptr;
+}
+void probe_LockText(RuntimeText* text) { TAVILockText(text); }
+void probe_UnlockText(RuntimeText* text) { TAVIUnlockText(text); }
+
 // kind: "cstring", "cstring with length", "host string".
 void probe_PString(const char* kind, const void* source, int length, ProbePString* out) {
     std::string k = kind;
