@@ -143,7 +143,7 @@ const HostCase kHosts[] = {
     {"3000.0 takes extensions and global methods again", 3000.0, 13, false, true},
 };
 
-class EveryHost : public RegistrationTest, public ::testing::WithParamInterface<HostCase> {
+class RegistrationOnEveryHost : public RegistrationTest, public ::testing::WithParamInterface<HostCase> {
 protected:
     void SetUp() override {
         RegistrationTest::SetUp();
@@ -151,13 +151,13 @@ protected:
     }
 };
 
-TEST_P(EveryHost, AcceptsEveryRecordWithoutComplaint) {
+TEST_P(RegistrationOnEveryHost, AcceptsEveryRecordWithoutComplaint) {
     EXPECT_THAT(host().registrationErrors(), IsEmpty());
     for (const Registration& r : host().registrations()) EXPECT_TRUE(r.accepted) << Describe(r);
     EXPECT_FALSE(host().registrations().empty());
 }
 
-TEST_P(EveryHost, ReceivesEachKindInTheOrderOfTheEntry) {
+TEST_P(RegistrationOnEveryHost, ReceivesEachKindInTheOrderOfTheEntry) {
     std::vector<std::string> expected = {"class ProbeThingQVR"};
     if (GetParam().moduleForms) {
         // The extension of properties alone has no module form.
@@ -173,7 +173,7 @@ TEST_P(EveryHost, ReceivesEachKindInTheOrderOfTheEntry) {
     EXPECT_THAT(Descriptions(), ElementsAreArray(expected));
 }
 
-TEST_P(EveryHost, EveryRecordCarriesTheAnnouncedVersion) {
+TEST_P(RegistrationOnEveryHost, EveryRecordCarriesTheAnnouncedVersion) {
     EXPECT_EQ(host().announcedVersion(), GetParam().recordVersion);
     for (const Registration& r : host().registrations()) {
         if (r.kind != RecordKind::Method) {
@@ -182,12 +182,12 @@ TEST_P(EveryHost, EveryRecordCarriesTheAnnouncedVersion) {
     }
 }
 
-TEST_P(EveryHost, InstanceDataSizesAreRoundedUpToSixteen) {
+TEST_P(RegistrationOnEveryHost, InstanceDataSizesAreRoundedUpToSixteen) {
     EXPECT_EQ(static_cast<const TAVIclassDefinition*>(Find("class ProbeThingQVR")->record)->dataSize, 48u);
     EXPECT_EQ(static_cast<const TAVIcontrol*>(Find("control ProbeDialQVR")->record)->dataSize, 32u);
 }
 
-TEST_P(EveryHost, ConsoleBitsBecomeHostFlagsFrom2010029) {
+TEST_P(RegistrationOnEveryHost, ConsoleBitsBecomeHostFlagsFrom2010029) {
     const auto* thing = static_cast<const TAVIclassDefinition*>(Find("class ProbeThingQVR")->record);
     uint32_t safe = GetParam().consoleFlags ? 0x4 : 0x0;
     uint32_t only = GetParam().consoleFlags ? 0x8 : 0x0;
@@ -205,7 +205,7 @@ TEST_P(EveryHost, ConsoleBitsBecomeHostFlagsFrom2010029) {
     EXPECT_EQ(Methods(tools->methods, tools->methodCount, tools->version)[0].flags, safe);
 }
 
-TEST_P(EveryHost, GlobalMethodsCarryTheModuleFlagOnlyInsideTheModule) {
+TEST_P(RegistrationOnEveryHost, GlobalMethodsCarryTheModuleFlagOnlyInsideTheModule) {
     uint32_t moved = GetParam().moduleForms ? kMovedIntoModule : 0;
     struct Expected {
         const char* name;
@@ -227,11 +227,11 @@ TEST_P(EveryHost, GlobalMethodsCarryTheModuleFlagOnlyInsideTheModule) {
     EXPECT_EQ(Method<int32_t (*)(int32_t)>("ProbeTwiceQVR", 1)(21), 42);
 }
 
-TEST_P(EveryHost, TheHostFillsTheControlsInstanceDataOffset) {
+TEST_P(RegistrationOnEveryHost, TheHostFillsTheControlsInstanceDataOffset) {
     EXPECT_EQ(Table<TAVIcontrol>("probe_Dial")->instanceDataOffset, sizeof(TAVIobjectStruct));
 }
 
-TEST_P(EveryHost, EventsOfThePlugInsTablesLeadToTheHostsIdentifiers) {
+TEST_P(RegistrationOnEveryHost, EventsOfThePlugInsTablesLeadToTheHostsIdentifiers) {
     struct Owner {
         const char* registration;
         const char* events;
@@ -263,7 +263,7 @@ TEST_P(EveryHost, EventsOfThePlugInsTablesLeadToTheHostsIdentifiers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, EveryHost, ::testing::ValuesIn(kHosts),
+INSTANTIATE_TEST_SUITE_P(RegistrationHosts, RegistrationOnEveryHost, ::testing::ValuesIn(kHosts),
                          [](const auto& info) { return CaseName(info.param.what); });
 
 // --- The version-9 layout.
@@ -273,7 +273,7 @@ struct LayoutCase {
     double hostVersion;
 };
 
-class Layouts : public RegistrationTest, public ::testing::WithParamInterface<LayoutCase> {
+class RegistrationLayouts : public RegistrationTest, public ::testing::WithParamInterface<LayoutCase> {
 protected:
     void SetUp() override {
         RegistrationTest::SetUp();
@@ -282,7 +282,7 @@ protected:
     bool version9() { return host().announcedVersion() <= kTAVIRecordVersionOldest; }
 };
 
-TEST_P(Layouts, TheClassIsThePlugInsOwnRecordWithItsSubRecordsInTheHostsStride) {
+TEST_P(RegistrationLayouts, TheClassIsThePlugInsOwnRecordWithItsSubRecordsInTheHostsStride) {
     auto* thing = Table<TAVIclassDefinition>("probe_Thing");
     const Registration* r = Find("class ProbeThingQVR");
     ASSERT_NE(r, nullptr);
@@ -318,7 +318,7 @@ TEST_P(Layouts, TheClassIsThePlugInsOwnRecordWithItsSubRecordsInTheHostsStride) 
               "Make() as ProbeThingQVR");
 }
 
-TEST_P(Layouts, TheControlKeepsItsWordsAndDropsWhatVersion9Lacks) {
+TEST_P(RegistrationLayouts, TheControlKeepsItsWordsAndDropsWhatVersion9Lacks) {
     auto* dial = Table<TAVIcontrol>("probe_Dial");
     const Registration* r = Find("control ProbeDialQVR");
     ASSERT_NE(r, nullptr);
@@ -344,7 +344,7 @@ TEST_P(Layouts, TheControlKeepsItsWordsAndDropsWhatVersion9Lacks) {
     EXPECT_EQ(host().Listing().find("DialCount") == std::string::npos, version9());
 }
 
-TEST_P(Layouts, TheModuleCutsEachOfItsArrays) {
+TEST_P(RegistrationLayouts, TheModuleCutsEachOfItsArrays) {
     auto* tools = Table<TAVImoduleDefinition>("probe_Tools");
     EXPECT_EQ(Find("module ProbeToolsQVR")->record, tools);
     EXPECT_THAT(Declarations(Methods(tools->methods, tools->methodCount, tools->version)),
@@ -360,7 +360,7 @@ TEST_P(Layouts, TheModuleCutsEachOfItsArrays) {
     EXPECT_EQ(Text(property[1]), "Ready");
 }
 
-TEST_P(Layouts, TheInterfaceKeepsItsMembers) {
+TEST_P(RegistrationLayouts, TheInterfaceKeepsItsMembers) {
     auto* shape = Table<TAVIinterfaceDefinition>("probe_Shape");
     EXPECT_EQ(Find("interface ProbeShapeQVR")->record, shape);
     const void* own = Probe<void*>("probe_ShapeMembers");
@@ -369,7 +369,7 @@ TEST_P(Layouts, TheInterfaceKeepsItsMembers) {
     EXPECT_EQ(std::memcmp(shape->records, own, 2 * 4 * sizeof(Word)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, Layouts,
+INSTANTIATE_TEST_SUITE_P(RegistrationHosts, RegistrationLayouts,
                          ::testing::Values(LayoutCase{"version 9 without a host version", 0.0},
                                            LayoutCase{"version 9 of 2010.029", 2010.029},
                                            LayoutCase{"version 10 is stamped", 2012.0},
@@ -383,7 +383,7 @@ struct ModuleHostCase {
     double hostVersion;
 };
 
-class ModuleForms : public RegistrationTest, public ::testing::WithParamInterface<ModuleHostCase> {
+class RegistrationModuleForms : public RegistrationTest, public ::testing::WithParamInterface<ModuleHostCase> {
 protected:
     void SetUp() override {
         RegistrationTest::SetUp();
@@ -391,7 +391,7 @@ protected:
     }
 };
 
-TEST_P(ModuleForms, GetterAndSetterGiveTwoMembersSetterFirst) {
+TEST_P(RegistrationModuleForms, GetterAndSetterGiveTwoMembersSetterFirst) {
     const TAVImoduleDefinition* module = Module("ApplicationProbeExtensionQVR");
     ASSERT_NE(module, nullptr);
     const TAVImethodDefinition* own = Table<TAVImethodDefinition>("probe_ApplicationMethods");
@@ -414,7 +414,7 @@ TEST_P(ModuleForms, GetterAndSetterGiveTwoMembersSetterFirst) {
                                   "BadgeCountQVR(extends ref as Application) as Integer"}));
 }
 
-TEST_P(ModuleForms, PlainMethodsAndLoneSettersGiveOneMemberEach) {
+TEST_P(RegistrationModuleForms, PlainMethodsAndLoneSettersGiveOneMemberEach) {
     const TAVImoduleDefinition* module = Module("MemoryBlockProbeExtensionQVR");
     ASSERT_NE(module, nullptr);
     const TAVImethodDefinition* own = Table<TAVImethodDefinition>("probe_MemoryBlockMethods");
@@ -432,12 +432,12 @@ TEST_P(ModuleForms, PlainMethodsAndLoneSettersGiveOneMemberEach) {
     EXPECT_EQ(members[4].function, own[3].function);
 }
 
-TEST_P(ModuleForms, AnExtensionOfPropertiesAloneRegistersNothing) {
+TEST_P(RegistrationModuleForms, AnExtensionOfPropertiesAloneRegistersNothing) {
     for (const Registration& r : host().registrations()) EXPECT_THAT(Describe(r), Not(HasSubstr("Graphics")));
     EXPECT_THAT(host().Listing(), Not(HasSubstr("PenTintQVR")));
 }
 
-TEST_P(ModuleForms, ModuleMembersAreCallableByTheirRewrittenDeclarations) {
+TEST_P(RegistrationModuleForms, ModuleMembersAreCallableByTheirRewrittenDeclarations) {
     const tavhost::CallableMethod* setter =
         host().FindMethod("FrontmostQVR(extends ref as Application, assigns value as Boolean)", 0);
     ASSERT_NE(setter, nullptr);
@@ -445,7 +445,7 @@ TEST_P(ModuleForms, ModuleMembersAreCallableByTheirRewrittenDeclarations) {
     EXPECT_EQ(setter->function, Table<TAVImethodDefinition>("probe_ApplicationMethods")[0].setter);
 }
 
-TEST_P(ModuleForms, TheListingShowsTheSynthesizedModules) {
+TEST_P(RegistrationModuleForms, TheListingShowsTheSynthesizedModules) {
     std::string listing = host().Listing();
     EXPECT_THAT(listing, HasSubstr("  module ApplicationProbeExtensionQVR  [version " +
                                    std::to_string(host().announcedVersion()) + "]\n"));
@@ -456,7 +456,7 @@ TEST_P(ModuleForms, TheListingShowsTheSynthesizedModules) {
     EXPECT_THAT(listing, Not(HasSubstr("  extension ")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, ModuleForms,
+INSTANTIATE_TEST_SUITE_P(RegistrationHosts, RegistrationModuleForms,
                          ::testing::Values(ModuleHostCase{"2013.0", 2013.0}, ModuleHostCase{"2013.04", 2013.04},
                                            ModuleHostCase{"2017.0", 2017.0}, ModuleHostCase{"2999.0", 2999.0}),
                          [](const auto& info) { return CaseName(info.param.what); });
@@ -496,7 +496,7 @@ struct RewriteCase {
     const char* assigned;  // AddClassParameterAssign, "(null)" for none
 };
 
-class Rewrites : public RegistrationTest, public ::testing::WithParamInterface<RewriteCase> {
+class RegistrationRewrites : public RegistrationTest, public ::testing::WithParamInterface<RewriteCase> {
 protected:
     void SetUp() override {
         RegistrationTest::SetUp();
@@ -504,14 +504,14 @@ protected:
     }
 };
 
-TEST_P(Rewrites, AddTheExtendedObjectAndTheAssignedValue) {
+TEST_P(RegistrationRewrites, AddTheExtendedObjectAndTheAssignedValue) {
     const RewriteCase& c = GetParam();
     EXPECT_EQ(Rewrite("probe_AddClassParameter", c.declaration, c.className), c.extended);
     EXPECT_EQ(Rewrite("probe_AddClassParameterAssign", c.declaration, c.className), c.assigned);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Examples, Rewrites,
+    RegistrationExamples, RegistrationRewrites,
     ::testing::Values(
         RewriteCase{"parameters follow the extended object", "BundleLocalizedStringQVR(key as string) as string",
                     "Application", "BundleLocalizedStringQVR(extends ref as Application, key as string) as string",
@@ -564,7 +564,7 @@ TEST_F(RegistrationTest, ASetterCutBeforeAnySpaceOrParenthesisHasNoForm) {
 
 // --- Building modules, and what stops them.
 
-class ModuleBuilding : public RegistrationTest {
+class RegistrationModuleBuilding : public RegistrationTest {
 protected:
     void SetUp() override {
         RegistrationTest::SetUp();
@@ -589,7 +589,7 @@ protected:
     size_t before_ = 0;
 };
 
-TEST_F(ModuleBuilding, ModuleNamesAreCutAt99Characters) {
+TEST_F(RegistrationModuleBuilding, ModuleNamesAreCutAt99Characters) {
     std::string className(90, 'C');
     EXPECT_EQ(RegisterExtension(className, "FrontmostQVR as Boolean", true, false), 1);
     EXPECT_EQ(RegisterGlobals(std::string(95, 'P'), 1), 1);
@@ -600,7 +600,7 @@ TEST_F(ModuleBuilding, ModuleNamesAreCutAt99Characters) {
     EXPECT_THAT(host().registrationErrors(), IsEmpty());
 }
 
-TEST_F(ModuleBuilding, AFailedRewriteRegistersNothingOfTheExtensionAndRegistrationGoesOn) {
+TEST_F(RegistrationModuleBuilding, AFailedRewriteRegistersNothingOfTheExtensionAndRegistrationGoesOn) {
     EXPECT_EQ(RegisterExtension("Application", std::string(995, 'N'), true, true), 0);
     EXPECT_THAT(Added(), IsEmpty());
     EXPECT_EQ(RegisterExtension("Application", "FrontmostQVR as Boolean", true, true), 1);
@@ -609,7 +609,7 @@ TEST_F(ModuleBuilding, AFailedRewriteRegistersNothingOfTheExtensionAndRegistrati
     EXPECT_EQ(module->methodCount, 2u);
 }
 
-TEST_F(ModuleBuilding, GlobalsThatCannotBeAllocatedRegisterNothingAndRegistrationGoesOn) {
+TEST_F(RegistrationModuleBuilding, GlobalsThatCannotBeAllocatedRegisterNothingAndRegistrationGoesOn) {
     EXPECT_EQ(RegisterGlobals("Probe", 0x20000000u), 0);
     EXPECT_THAT(Added(), IsEmpty());
     EXPECT_EQ(RegisterGlobals("Probe", 2), 1);
@@ -617,16 +617,26 @@ TEST_F(ModuleBuilding, GlobalsThatCannotBeAllocatedRegisterNothingAndRegistratio
     EXPECT_EQ(Describe(Added()[0]), "module ProbeGlobalsQVR");
 }
 
-TEST_F(ModuleBuilding, NoGlobalsGiveNoModule) {
+TEST_F(RegistrationModuleBuilding, NoGlobalsGiveNoModule) {
     EXPECT_EQ(RegisterGlobals("Probe", 0), 0);
     EXPECT_THAT(Added(), IsEmpty());
 }
 
-TEST_F(ModuleBuilding, TheSynthesizedModuleIsZeroBeyondItsFourthWord) {
+TEST_F(RegistrationModuleBuilding, TheSynthesizedModuleIsZeroBeyondItsFourthWord) {
     const TAVImoduleDefinition* module = Module("ProbeGlobalsQVR");
     ASSERT_NE(module, nullptr);
     const Word* words = reinterpret_cast<const Word*>(module);
     for (size_t i = 4; i < kSynthesizedModuleWords; ++i) EXPECT_EQ(words[i], 0u) << "word " << i;
+}
+
+TEST_F(RegistrationModuleBuilding, DatabaseEnginesPassUnchangedAndCursorsAreNotRegistered) {
+    static Word engine[4] = {1, 2, 3, 4};
+    EXPECT_EQ(Probe<int32_t (*)(void*)>("probe_RegisterDBEngine")(engine), 1);
+    EXPECT_EQ(Probe<int32_t (*)(void*)>("probe_RegisterDBCursor")(engine), 0);
+    ASSERT_EQ(Added().size(), 1u);
+    EXPECT_EQ(Added()[0].kind, RecordKind::DBEngine);
+    EXPECT_EQ(Added()[0].record, engine);
+    EXPECT_EQ(engine[0], 1u) << "not stamped";
 }
 
 // --- Instance data sizes.
@@ -637,9 +647,9 @@ struct SizeCase {
     uint32_t registered;
 };
 
-class DataSizes : public RegistrationTest, public ::testing::WithParamInterface<SizeCase> {};
+class RegistrationDataSizes : public RegistrationTest, public ::testing::WithParamInterface<SizeCase> {};
 
-TEST_P(DataSizes, RoundUpToAMultipleOfSixteenBeforeRegistration) {
+TEST_P(RegistrationDataSizes, RoundUpToAMultipleOfSixteenBeforeRegistration) {
     const SizeCase& c = GetParam();
     for (double version : {0.0, 2017.0}) {
         StartProbe(version);
@@ -652,7 +662,7 @@ TEST_P(DataSizes, RoundUpToAMultipleOfSixteenBeforeRegistration) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DataSizes,
+INSTANTIATE_TEST_SUITE_P(RegistrationSizes, RegistrationDataSizes,
                          ::testing::Values(SizeCase{"0 stays 0", 0, 0}, SizeCase{"1 becomes 16", 1, 16},
                                            SizeCase{"8 becomes 16", 8, 16}, SizeCase{"16 stays 16", 16, 16},
                                            SizeCase{"32 stays 32", 32, 32}, SizeCase{"40 becomes 48", 40, 48},
@@ -676,9 +686,9 @@ struct ConsoleCase {
     uint32_t expected;
 };
 
-class ConsoleFlags : public RegistrationTest, public ::testing::WithParamInterface<ConsoleCase> {};
+class RegistrationConsoleFlags : public RegistrationTest, public ::testing::WithParamInterface<ConsoleCase> {};
 
-TEST_P(ConsoleFlags, ChangeEveryDeclarationsFlagsAndNothingElse) {
+TEST_P(RegistrationConsoleFlags, ChangeEveryDeclarationsFlagsAndNothingElse) {
     const ConsoleCase& c = GetParam();
     StartProbe(c.hostVersion);
     auto change = Probe<int (*)(const char*, int, uint32_t, uint32_t*)>("probe_ConsoleFlags");
@@ -695,7 +705,7 @@ TEST_P(ConsoleFlags, ChangeEveryDeclarationsFlagsAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Flags, ConsoleFlags,
+    RegistrationFlags, RegistrationConsoleFlags,
     ::testing::Values(ConsoleCase{"0x40000 becomes 4 from 2010_029", 2010.029, false, 0x40000, 0x4},
                       ConsoleCase{"0x80000 becomes 8", 2017.0, false, 0x80000, 0x8},
                       ConsoleCase{"both bits give both flags", 2013.0, false, 0xC0000, 0xC},
@@ -716,9 +726,9 @@ struct MisreadCase {
     const char* error;
 };
 
-class MisreadRecords : public tavtest::HostTest, public ::testing::WithParamInterface<MisreadCase> {};
+class RegistrationMisreadRecords : public tavtest::HostTest, public ::testing::WithParamInterface<MisreadCase> {};
 
-TEST_P(MisreadRecords, AreRefused) {
+TEST_P(RegistrationMisreadRecords, AreRefused) {
     const MisreadCase& c = GetParam();
     TAVIclassDefinition record{};
     record.version = c.stamped;
@@ -738,7 +748,7 @@ TEST_P(MisreadRecords, AreRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Versions, MisreadRecords,
+    RegistrationVersions, RegistrationMisreadRecords,
     ::testing::Values(MisreadCase{"an unstamped record", 13, 0, "record version 0 is unknown"},
                       MisreadCase{"a version after 13", 13, 14, "record version 14 is unknown"},
                       MisreadCase{"another version than announced", 9, 13, "differs from the announced 9"},

@@ -376,6 +376,9 @@ int32_t probe_RegisterExtension(const char* className, const char* declaration, 
     return MyTAVIRegisterClassExtension(extension);
 }
 
+int32_t probe_RegisterDBEngine(void* record) { return MyTAVIRegisterDBEngine(record); }
+int32_t probe_RegisterDBCursor(void* record) { return MyTAVIRegisterDBCursor(record); }
+
 // The first `count` global methods under another part name. A count beyond
 // the table is only for hosts that take module forms, where it cannot be
 // allocated and nothing is read.
