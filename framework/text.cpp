@@ -308,8 +308,6 @@ const void* twText::Get(ViewIndex index) {
     return view.data;
 }
 
-const char* twText::ByteView(ViewIndex index) { return static_cast<const char*>(Get(index)); }
-
 bool twText::FetchConverted(View& view, uint32_t encoding, bool useStringData, const void** data,
                             uint32_t* bytes) {
     if (useStringData) {

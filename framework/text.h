@@ -101,7 +101,6 @@ private:
     void Release();
 
     const void* Get(ViewIndex index);
-    const char* ByteView(ViewIndex index);
     void ConvertBytes(ViewIndex index);
     void WorkaroundUTF8Bug();
     void Terminate(View& view);
