@@ -1,11 +1,311 @@
-// Variants of the host.
+// Variants of the host. A variant that holds an object or an array is that
+// object itself; one that holds a number, a Boolean, a string or a pointer is a
+// box of the class "Variant", whose value never changes. The box answers the
+// language's conversions through the "VariantTo..." readers and through its
+// properties, which are filled when it is made.
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "host.h"
+#include "host_arrays.h"
 #include "service_table.h"
 #include "services.h"
+#include "values.h"
 
 namespace tavhost {
 
-void AddVariantServices(ServiceTable&) {}
-void InstallVariantClasses(Host&) {}
+namespace {
+
+constexpr const char kVariantClassName[] = "Variant";
+constexpr uint32_t kVariantMarker = 0x56415249;  // set once the box is filled
+
+struct VariantObject {
+    TAVIobjectStruct header;
+    int32_t type;  // a VarTypeCode
+    uint32_t marker;
+    int64_t integer;   // signed integers, Booleans as 0 or 1
+    uint64_t unsignedInteger;
+    double real;       // Single and Double
+    void* pointer;     // Ptr
+    TAVIstringStruct* string;  // String, one reference held
+};
+
+VariantObject* BoxOf(HostObject* object) {
+    if (!object || object->cls->name() != kVariantClassName) return nullptr;
+    auto* box = reinterpret_cast<VariantObject*>(object->handle);
+    return box->marker == kVariantMarker ? box : nullptr;
+}
+
+VariantObject* LiveBox(TAVIobjectStruct* handle, const char* service) {
+    if (!handle) return nullptr;
+    return BoxOf(LiveObject(handle, service));
+}
+
+void DestroyBox(HostObject& object) {
+    VariantObject* box = BoxOf(&object);
+    if (!box) return;
+    if (box->string) services::UnlockString(box->string);
+    box->string = nullptr;
+}
+
+bool IsSigned(int32_t type) {
+    return type == kVarTypeInteger || type == kVarTypeInt64 || type == kVarTypeInt8 || type == kVarTypeInt16 ||
+           type == kVarTypeBoolean;
+}
+
+bool IsUnsigned(int32_t type) {
+    return type == kVarTypeUInt8 || type == kVarTypeUInt16 || type == kVarTypeUInt32 || type == kVarTypeUInt64;
+}
+
+bool IsReal(int32_t type) { return type == kVarTypeSingle || type == kVarTypeDouble; }
+
+std::string StringBytes(TAVIstringStruct* handle) {
+    HostString* string = LiveString(handle, "variant conversion");
+    if (!string) return {};
+    std::string utf8;
+    if (!ConvertBytes(string->view(), string->record.encoding, kTAVIEncodingUTF8, utf8)) utf8.assign(string->view());
+    return utf8;
+}
+
+// A number at the start of a string, as the language's Val reads it: leading
+// blanks, then digits with an optional fraction and exponent; 0 when none.
+struct ParsedNumber {
+    bool integral = true;
+    int64_t integer = 0;
+    double real = 0.0;
+};
+
+ParsedNumber ParseNumber(const std::string& text) {
+    ParsedNumber number;
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long whole = std::strtoll(start, &end, 10);
+    if (end != start && *end != '.' && *end != 'e' && *end != 'E' && errno == 0) {
+        number.integer = whole;
+        number.real = static_cast<double>(whole);
+        return number;
+    }
+    double real = std::strtod(start, &end);
+    number.integral = false;
+    number.real = end == start ? 0.0 : real;
+    return number;
+}
+
+// A real number cut to a whole one toward zero, held within the 64-bit range.
+int64_t Truncate(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 9223372036854775807.0) return INT64_MAX;
+    if (value <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
+
+int64_t AsInt64(const VariantObject& box) {
+    if (IsSigned(box.type)) return box.integer;
+    if (IsUnsigned(box.type)) return static_cast<int64_t>(box.unsignedInteger);
+    if (IsReal(box.type)) return Truncate(box.real);
+    if (box.type == kVarTypePtr) return static_cast<int64_t>(reinterpret_cast<uintptr_t>(box.pointer));
+    if (box.type == kVarTypeString) {
+        ParsedNumber number = ParseNumber(StringBytes(box.string));
+        return number.integral ? number.integer : Truncate(number.real);
+    }
+    return 0;
+}
+
+double AsDouble(const VariantObject& box) {
+    if (IsSigned(box.type)) return static_cast<double>(box.integer);
+    if (IsUnsigned(box.type)) return static_cast<double>(box.unsignedInteger);
+    if (IsReal(box.type)) return box.real;
+    if (box.type == kVarTypePtr) return static_cast<double>(reinterpret_cast<uintptr_t>(box.pointer));
+    if (box.type == kVarTypeString) return ParseNumber(StringBytes(box.string)).real;
+    return 0.0;
+}
+
+bool AsBoolean(const VariantObject& box) {
+    if (box.type == kVarTypeString) {
+        std::string text = Lower(StringBytes(box.string));
+        if (text == "true") return true;
+        return ParseNumber(text).real != 0.0;
+    }
+    if (IsReal(box.type)) return box.real != 0.0;
+    if (box.type == kVarTypePtr) return box.pointer != nullptr;
+    if (IsUnsigned(box.type)) return box.unsignedInteger != 0;
+    return box.integer != 0;
+}
+
+std::string AsText(const VariantObject& box) {
+    char text[64] = "";
+    if (box.type == kVarTypeString) return StringBytes(box.string);
+    if (box.type == kVarTypeBoolean) return box.integer ? "True" : "False";
+    if (IsSigned(box.type)) std::snprintf(text, sizeof text, "%" PRId64, box.integer);
+    else if (IsUnsigned(box.type)) std::snprintf(text, sizeof text, "%" PRIu64, box.unsignedInteger);
+    else if (box.type == kVarTypeSingle) std::snprintf(text, sizeof text, "%.7g", box.real);
+    else if (box.type == kVarTypeDouble) std::snprintf(text, sizeof text, "%.15g", box.real);
+    else if (box.type == kVarTypePtr)
+        std::snprintf(text, sizeof text, "%" PRIuPTR, reinterpret_cast<uintptr_t>(box.pointer));
+    return text;
+}
+
+TAVIstringStruct* NewUTF8String(const std::string& text) {
+    return services::BuildStringWithEncoding(text.data(), static_cast<uint32_t>(text.size()), kTAVIEncodingUTF8);
+}
+
+// Makes the box with its value set by `fill`, then its properties.
+template <class Fill>
+TAVIobjectStruct* NewBox(int32_t type, Fill fill) {
+    HostClass* cls = Host::Instance().FindClass(kVariantClassName);
+    HostObject* object = cls ? MakeObject(cls) : nullptr;
+    if (!object) return nullptr;
+    auto* box = reinterpret_cast<VariantObject*>(object->handle);
+    box->type = type;
+    fill(*box);
+    box->marker = kVariantMarker;
+
+    TAVIobjectStruct* handle = object->handle;
+    const int64_t whole = AsInt64(*box);
+    const double real = AsDouble(*box);
+    services::SetProperty<int32_t>(handle, "Type", type);
+    services::SetProperty<int32_t>(handle, "Int32Value", static_cast<int32_t>(whole));
+    services::SetProperty<int64_t>(handle, "LongValue", whole);
+    services::SetProperty<float>(handle, "SingleValue", static_cast<float>(real));
+    services::SetProperty<double>(handle, "DoubleValue", real);
+    services::SetProperty<bool>(handle, "BooleanValue", AsBoolean(*box));
+    if (box->type == kVarTypeString && box->string) {
+        services::SetProperty<TAVIstringStruct*>(handle, "StringValue", box->string);
+    } else {
+        TAVIstringStruct* text = NewUTF8String(AsText(*box));
+        services::SetProperty<TAVIstringStruct*>(handle, "StringValue", text);
+        services::UnlockString(text);
+    }
+    return handle;
+}
+
+TAVIobjectStruct* SignedBox(int32_t type, int64_t value) {
+    return NewBox(type, [&](VariantObject& box) { box.integer = value; });
+}
+
+TAVIobjectStruct* UnsignedBox(int32_t type, uint64_t value) {
+    return NewBox(type, [&](VariantObject& box) { box.unsignedInteger = value; });
+}
+
+TAVIobjectStruct* RealBox(int32_t type, double value) {
+    return NewBox(type, [&](VariantObject& box) { box.real = value; });
+}
+
+}  // namespace
+
+namespace services {
+
+TAVIobjectStruct* IntegerToVariant(int32_t value) { return SignedBox(kVarTypeInteger, value); }
+TAVIobjectStruct* Int64ToVariant(int64_t value) { return SignedBox(kVarTypeInt64, value); }
+TAVIobjectStruct* UInt32ToVariant(uint32_t value) { return UnsignedBox(kVarTypeUInt32, value); }
+TAVIobjectStruct* UInt64ToVariant(uint64_t value) { return UnsignedBox(kVarTypeUInt64, value); }
+TAVIobjectStruct* SingleToVariant(float value) { return RealBox(kVarTypeSingle, value); }
+TAVIobjectStruct* DoubleToVariant(double value) { return RealBox(kVarTypeDouble, value); }
+TAVIobjectStruct* BooleanToVariant(bool value) { return SignedBox(kVarTypeBoolean, value ? 1 : 0); }
+
+TAVIobjectStruct* PtrToVariant(void* value) {
+    return NewBox(kVarTypePtr, [&](VariantObject& box) { box.pointer = value; });
+}
+
+// A nil string is the empty string, as everywhere in the language.
+TAVIobjectStruct* StringToVariant(TAVIstringStruct* value) {
+    if (value && !LiveString(value, "StringToVariant")) return nullptr;
+    return NewBox(kVarTypeString, [&](VariantObject& box) {
+        if (value) LockString(value);
+        box.string = value ? value : NewUTF8String("");
+    });
+}
+
+int32_t VarType(TAVIobjectStruct* value) {
+    if (!value) return kVarTypeNil;
+    HostObject* object = LiveObject(value, "VarType");
+    if (!object) return kVarTypeNil;
+    if (IsArray(value)) return ArrayVarTypeOf(value);
+    if (VariantObject* box = BoxOf(object)) return box->type;
+    HostClass* date = Host::Instance().FindClass("Date");
+    if (date && object->cls->IsA(date)) return kVarTypeDate;
+    return kVarTypeObject;
+}
+
+// Anything but a box (nil, an object, an array) reads as the neutral value.
+int32_t VariantToInt32(TAVIobjectStruct* variant) {
+    VariantObject* box = LiveBox(variant, "VariantToInt32");
+    return box ? static_cast<int32_t>(AsInt64(*box)) : 0;
+}
+
+int64_t VariantToInt64(TAVIobjectStruct* variant) {
+    VariantObject* box = LiveBox(variant, "VariantToInt64");
+    return box ? AsInt64(*box) : 0;
+}
+
+float VariantToSingle(TAVIobjectStruct* variant) {
+    VariantObject* box = LiveBox(variant, "VariantToSingle");
+    return box ? static_cast<float>(AsDouble(*box)) : 0.0f;
+}
+
+double VariantToDouble(TAVIobjectStruct* variant) {
+    VariantObject* box = LiveBox(variant, "VariantToDouble");
+    return box ? AsDouble(*box) : 0.0;
+}
+
+bool VariantToBoolean(TAVIobjectStruct* variant) {
+    VariantObject* box = LiveBox(variant, "VariantToBoolean");
+    return box && AsBoolean(*box);
+}
+
+TAVIstringStruct* VariantToString(TAVIobjectStruct* variant) {
+    VariantObject* box = LiveBox(variant, "VariantToString");
+    if (!box) return nullptr;
+    if (box->type == kVarTypeString) {
+        LockString(box->string);
+        return box->string;
+    }
+    return NewUTF8String(AsText(*box));
+}
+
+}  // namespace services
+
+void InstallVariantClasses(Host& host) {
+    HostClass* variant = host.AddClass(kVariantClassName, host.FindClass("Object"));
+    variant->bodySize = sizeof(VariantObject) - sizeof(TAVIobjectStruct);
+    variant->destroyBody = &DestroyBox;
+    variant->AddProperty("Type", "Integer");
+    variant->AddProperty("Int32Value", "Int32");
+    variant->AddProperty("LongValue", "Int64");
+    variant->AddProperty("SingleValue", "Single");
+    variant->AddProperty("DoubleValue", "Double");
+    variant->AddProperty("BooleanValue", "Boolean");
+    variant->AddProperty("StringValue", "String");
+    host.AddGlobalMethod(TAVI_VARTYPE_DECLARATION,
+                         Checked<TAVIVarType_fn>(&services::VarType));
+}
+
+void AddVariantServices(ServiceTable& table) {
+    using namespace services;
+    table.insert({
+        TAV_SERVICE("IntegerToVariant", TAVINewVariantInteger, IntegerToVariant),
+        TAV_SERVICE("Int32ToVariant", TAVINewVariantInt32, IntegerToVariant),
+        TAV_SERVICE("Int64ToVariant", TAVINewVariantInt64, Int64ToVariant),
+        TAV_SERVICE("UInt32ToVariant", TAVINewVariantUInt32, UInt32ToVariant),
+        TAV_SERVICE("UInt64ToVariant", TAVINewVariantUInt64, UInt64ToVariant),
+        TAV_SERVICE("SingleToVariant", TAVINewVariantSingle, SingleToVariant),
+        TAV_SERVICE("DoubleToVariant", TAVINewVariantDouble, DoubleToVariant),
+        TAV_SERVICE("BooleanToVariant", TAVINewVariantBoolean, BooleanToVariant),
+        TAV_SERVICE("PtrToVariant", TAVINewVariantPtr, PtrToVariant),
+        TAV_SERVICE("StringToVariant", TAVINewVariantString, StringToVariant),
+        {"VariantToInt32", Checked<TAVIVariantToInt32_fn>(&VariantToInt32)},
+        {"VariantToInt64", Checked<TAVIVariantToInt64_fn>(&VariantToInt64)},
+        {"VariantToSingle", Checked<TAVIVariantToSingle_fn>(&VariantToSingle)},
+        {"VariantToDouble", Checked<TAVIVariantToDouble_fn>(&VariantToDouble)},
+        {"VariantToBoolean", Checked<TAVIVariantToBoolean_fn>(&VariantToBoolean)},
+        {"VariantToString", Checked<TAVIVariantToString_fn>(&VariantToString)},
+    });
+}
 
 }  // namespace tavhost

@@ -21,6 +21,18 @@ typedef TAVIstringStruct* (*TAVIDefineEncoding_fn)(TAVIstringStruct* s, TAVIobje
 #include "tavi_services.def"
 #undef TAVI_SERVICE
 
+// The host's variant readers and its variant-type query. A variant is an
+// object: a boxed value, or the object or array it holds. The string reader
+// hands the caller one reference.
+typedef int32_t (*TAVIVariantToInt32_fn)(TAVIobjectStruct* variant);
+typedef int64_t (*TAVIVariantToInt64_fn)(TAVIobjectStruct* variant);
+typedef float (*TAVIVariantToSingle_fn)(TAVIobjectStruct* variant);
+typedef double (*TAVIVariantToDouble_fn)(TAVIobjectStruct* variant);
+typedef bool (*TAVIVariantToBoolean_fn)(TAVIobjectStruct* variant);
+typedef TAVIstringStruct* (*TAVIVariantToString_fn)(TAVIobjectStruct* variant);
+typedef int32_t (*TAVIVarType_fn)(TAVIobjectStruct* value);
+#define TAVI_VARTYPE_DECLARATION "VarType(value As Variant) As Integer"
+
 // Two-step array access: the looked-up service answers the accessor for one array.
 typedef TAVIfunction (*TAVIArrayAccessorLookup_fn)(TAVIarrayStruct* array);
 #define TAVI_ARRAY_TYPE(name, type, canInsert)                                               \
