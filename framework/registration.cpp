@@ -2,6 +2,7 @@
 // forms of class extensions and global methods, and console flags.
 #include "registration.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -184,10 +185,15 @@ struct ModuleUnderConstruction {
     }
 };
 
+// A module member made from an extension's method: one function, no setter.
 TAVImethodDefinition MovedIntoModule(const TAVImethodDefinition& method, TAVIfunction function,
                                      const char* declaration) {
-    return {function,           nullptr, declaration, method.flags | kMovedIntoModuleFlag, method.attributeCount,
-            method.attributes};
+    TAVImethodDefinition member = method;
+    member.function = function;
+    member.setter = nullptr;
+    member.declaration = declaration;
+    member.flags |= kMovedIntoModuleFlag;
+    return member;
 }
 
 // ---------------------------------------------------------------------------
@@ -447,7 +453,7 @@ char* AddClassParameter(const char* declaration, const char* className) {
     if (!declaration || !className) return nullptr;
     char text[kDeclarationCapacity];
     size_t at = std::strcspn(declaration, "( ");
-    int head = at > INT32_MAX ? INT32_MAX : static_cast<int>(at);
+    int head = at > INT_MAX ? INT_MAX : static_cast<int>(at);
     int written;
     if (declaration[at] == '(') {
         // "F()" must become "F(extends ref as C)": a comma before the closing

@@ -609,6 +609,14 @@ TEST_F(RegistrationModuleBuilding, AFailedRewriteRegistersNothingOfTheExtensionA
     EXPECT_EQ(module->methodCount, 2u);
 }
 
+TEST_F(RegistrationModuleBuilding, TheHostRefusesASetterFormWithoutAType) {
+    EXPECT_EQ(RegisterExtension("Application", "Update", false, true), 0);
+    ASSERT_EQ(Added().size(), 1u);
+    EXPECT_FALSE(Added()[0].accepted);
+    EXPECT_THAT(host().registrationErrors(),
+                ElementsAreArray({HasSubstr("\"Update(extends ref as Application, assigns value)\"")}));
+}
+
 TEST_F(RegistrationModuleBuilding, GlobalsThatCannotBeAllocatedRegisterNothingAndRegistrationGoesOn) {
     EXPECT_EQ(RegisterGlobals("Probe", 0x20000000u), 0);
     EXPECT_THAT(Added(), IsEmpty());
