@@ -1,8 +1,8 @@
 // Variants of the host. A variant that holds an object or an array is that
-// object itself; one that holds a number, a Boolean, a string or a pointer is a
-// box of the class "Variant", whose value never changes. The box answers the
-// language's conversions through the "VariantTo..." readers and through its
-// properties, which are filled when it is made.
+// object itself; one that holds a number, a Boolean, a string, Text or a
+// pointer is a box of the class "Variant", whose value never changes. The box
+// answers the language's conversions through the "VariantTo..." readers and
+// through its properties, which are filled when it is made.
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -33,6 +33,7 @@ struct VariantObject {
     double real;       // Single and Double
     void* pointer;     // Ptr
     TAVIstringStruct* string;  // String, one reference held
+    RuntimeText* text;         // Text, one reference held
 };
 
 VariantObject* BoxOf(HostObject* object) {
@@ -50,7 +51,9 @@ void DestroyBox(HostObject& object) {
     VariantObject* box = BoxOf(&object);
     if (!box) return;
     if (box->string) services::UnlockString(box->string);
+    if (box->text) Host::Instance().ledger().Release(box->text, ValueKind::Text, "variant destruction");
     box->string = nullptr;
+    box->text = nullptr;
 }
 
 bool IsSigned(int32_t type) {
@@ -63,9 +66,12 @@ bool IsUnsigned(int32_t type) {
 }
 
 bool IsReal(int32_t type) { return type == kVarTypeSingle || type == kVarTypeDouble; }
+bool IsTextual(int32_t type) { return type == kVarTypeString || type == kVarTypeText; }
 
-std::string StringBytes(TAVIstringStruct* handle) {
-    HostString* string = LiveString(handle, "variant conversion");
+// The characters of a String or Text box, as UTF-8.
+std::string Characters(const VariantObject& box) {
+    if (box.type == kVarTypeText) return Host::Instance().TextUTF8(box.text);
+    HostString* string = LiveString(box.string, "variant conversion");
     if (!string) return {};
     std::string utf8;
     if (!ConvertBytes(string->view(), string->record.encoding, kTAVIEncodingUTF8, utf8)) utf8.assign(string->view());
@@ -110,8 +116,8 @@ int64_t AsInt64(const VariantObject& box) {
     if (IsUnsigned(box.type)) return static_cast<int64_t>(box.unsignedInteger);
     if (IsReal(box.type)) return Truncate(box.real);
     if (box.type == kVarTypePtr) return static_cast<int64_t>(reinterpret_cast<uintptr_t>(box.pointer));
-    if (box.type == kVarTypeString) {
-        ParsedNumber number = ParseNumber(StringBytes(box.string));
+    if (IsTextual(box.type)) {
+        ParsedNumber number = ParseNumber(Characters(box));
         return number.integral ? number.integer : Truncate(number.real);
     }
     return 0;
@@ -122,13 +128,13 @@ double AsDouble(const VariantObject& box) {
     if (IsUnsigned(box.type)) return static_cast<double>(box.unsignedInteger);
     if (IsReal(box.type)) return box.real;
     if (box.type == kVarTypePtr) return static_cast<double>(reinterpret_cast<uintptr_t>(box.pointer));
-    if (box.type == kVarTypeString) return ParseNumber(StringBytes(box.string)).real;
+    if (IsTextual(box.type)) return ParseNumber(Characters(box)).real;
     return 0.0;
 }
 
 bool AsBoolean(const VariantObject& box) {
-    if (box.type == kVarTypeString) {
-        std::string text = Lower(StringBytes(box.string));
+    if (IsTextual(box.type)) {
+        std::string text = Lower(Characters(box));
         if (text == "true") return true;
         return ParseNumber(text).real != 0.0;
     }
@@ -140,7 +146,7 @@ bool AsBoolean(const VariantObject& box) {
 
 std::string AsText(const VariantObject& box) {
     char text[64] = "";
-    if (box.type == kVarTypeString) return StringBytes(box.string);
+    if (IsTextual(box.type)) return Characters(box);
     if (box.type == kVarTypeBoolean) return box.integer ? "True" : "False";
     if (IsSigned(box.type)) std::snprintf(text, sizeof text, "%" PRId64, box.integer);
     else if (IsUnsigned(box.type)) std::snprintf(text, sizeof text, "%" PRIu64, box.unsignedInteger);
@@ -222,6 +228,16 @@ TAVIobjectStruct* StringToVariant(TAVIstringStruct* value) {
     });
 }
 
+// Nil Text is empty Text.
+TAVIobjectStruct* NewVariantText(RuntimeText* value) {
+    Ledger& ledger = Host::Instance().ledger();
+    if (value && !ledger.Find(value, ValueKind::Text, "PluginNewVariantText")) return nullptr;
+    return NewBox(kVarTypeText, [&](VariantObject& box) {
+        if (value) ledger.Retain(value, ValueKind::Text, "PluginNewVariantText");
+        box.text = value ? value : Host::Instance().NewText("");
+    });
+}
+
 int32_t VarType(TAVIobjectStruct* value) {
     if (!value) return kVarTypeNil;
     HostObject* object = LiveObject(value, "VarType");
@@ -299,6 +315,7 @@ void AddVariantServices(ServiceTable& table) {
         TAV_SERVICE("BooleanToVariant", TAVINewVariantBoolean, BooleanToVariant),
         TAV_SERVICE("PtrToVariant", TAVINewVariantPtr, PtrToVariant),
         TAV_SERVICE("StringToVariant", TAVINewVariantString, StringToVariant),
+        TAV_SERVICE("PluginNewVariantText", TAVINewVariantText, NewVariantText),
         {"VariantToInt32", Checked<TAVIVariantToInt32_fn>(&VariantToInt32)},
         {"VariantToInt64", Checked<TAVIVariantToInt64_fn>(&VariantToInt64)},
         {"VariantToSingle", Checked<TAVIVariantToSingle_fn>(&VariantToSingle)},

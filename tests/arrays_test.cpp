@@ -282,71 +282,117 @@ TEST_P(ArraysOnEveryHost, IntReadsReturnTheElement) {
 
 // --- References --------------------------------------------------------------
 
-TEST_P(ArraysOnEveryHost, StringElementsAreReferencedByTheArrayAndByEachReader) {
-    Start(GetParam());
-    TAVIarrayStruct* array = tavhost::NewArray(tavhost::kElementString, 1);
-    TAVIstringStruct* first = String("first");
-    TAVIstringStruct* second = String("second");
-
-    Set("String", array, 0, first);
-    host().Release(first);  // the array's reference keeps it
-    TAVIstringStruct* read = Get<TAVIstringStruct*>("String", array, 0);
-    ASSERT_EQ(read, first);
-    EXPECT_EQ(host().Bytes(read), "first");
-    host().Release(read);  // the reader's own reference
-
-    TAVIstringStruct* direct = Probe<TAVIstringStruct* (*)(TAVIarrayStruct*, int32_t)>("probe_GetArrayString")(array, 0);
-    EXPECT_EQ(direct, first);
-    host().Release(direct);
-
-    Set("String", array, 0, second);
-    EXPECT_FALSE(Alive(first, tavhost::ValueKind::String)) << "the replaced element was released";
-    EXPECT_TRUE(Alive(second, tavhost::ValueKind::String));
-    host().Release(second);
-    EXPECT_EQ(Get<TAVIstringStruct*>("String", array, 1, nullptr), nullptr) << "an element never set is nil";
-    host().Release(array);
-    EXPECT_FALSE(Alive(second, tavhost::ValueKind::String)) << "the array's reference went with it";
-}
-
-struct SelfCase {
+// Element types whose elements are references the array holds.
+struct ReferenceCase {
     const char* type;
     int32_t elementCode;
+    tavhost::ValueKind kind;
 };
 
-void PrintTo(const SelfCase& c, std::ostream* os) { *os << c.type; }
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.type; }
 
-class ArraySelfAssignment : public ArraysTest,
-                                 public ::testing::WithParamInterface<std::tuple<HostVersion, SelfCase>> {};
+const ReferenceCase kReferences[] = {
+    {"String", tavhost::kElementString, tavhost::ValueKind::String},
+    {"Text", tavhost::kElementText, tavhost::ValueKind::Text},
+    {"Object", tavhost::kElementObject, tavhost::ValueKind::Object},
+    {"FolderItem", tavhost::kElementObject, tavhost::ValueKind::Object},
+};
 
-TEST_P(ArraySelfAssignment, KeepsTheValueAlive) {
+class ArrayReferences : public ArraysTest,
+                        public ::testing::WithParamInterface<std::tuple<HostVersion, ReferenceCase>> {
+protected:
+    void* NewValue(tavhost::ValueKind kind, const char* text) {
+        switch (kind) {
+            case tavhost::ValueKind::String: return String(text);
+            case tavhost::ValueKind::Text: return host().NewText(text);
+            case tavhost::ValueKind::Object: return host().NewObject("Object");
+        }
+        return nullptr;
+    }
+
+    void ReleaseValue(tavhost::ValueKind kind, void* value) {
+        switch (kind) {
+            case tavhost::ValueKind::String: host().Release(static_cast<TAVIstringStruct*>(value)); break;
+            case tavhost::ValueKind::Text: host().Release(static_cast<RuntimeText*>(value)); break;
+            case tavhost::ValueKind::Object: host().Release(static_cast<TAVIobjectStruct*>(value)); break;
+        }
+    }
+};
+
+TEST_P(ArrayReferences, ElementsAreHeldByTheArrayAndEachReaderGetsItsOwnReference) {
+    const auto& [version, c] = GetParam();
+    Start(version);
+    TAVIarrayStruct* array = tavhost::NewArray(c.elementCode, 1);
+    void* first = NewValue(c.kind, "first");
+    void* second = NewValue(c.kind, "second");
+
+    Set(c.type, array, 0, first);
+    ReleaseValue(c.kind, first);  // the array's reference keeps it
+    void* read = Get<void*>(c.type, array, 0);
+    ASSERT_EQ(read, first);
+    ReleaseValue(c.kind, read);  // the reader's own reference
+    EXPECT_TRUE(Alive(first, c.kind));
+
+    Set(c.type, array, 0, second);
+    EXPECT_FALSE(Alive(first, c.kind)) << "the replaced element was released";
+    EXPECT_TRUE(Alive(second, c.kind));
+    ReleaseValue(c.kind, second);
+    EXPECT_EQ(Get<void*>(c.type, array, 1, nullptr), nullptr) << "an element never set is nil";
+    host().Release(array);
+    EXPECT_FALSE(Alive(second, c.kind)) << "the array's reference went with it";
+}
+
+TEST_P(ArrayReferences, SettingAnElementToTheValueItHoldsKeepsTheValueAlive) {
     const auto& [version, c] = GetParam();
     Start(version);
     TAVIarrayStruct* array = tavhost::NewArray(c.elementCode, 0);
-    const bool isString = c.elementCode == tavhost::kElementString;
-    void* value = isString ? static_cast<void*>(String("held")) : static_cast<void*>(host().NewObject("Object"));
-    const tavhost::ValueKind kind = isString ? tavhost::ValueKind::String : tavhost::ValueKind::Object;
+    void* value = NewValue(c.kind, "held");
     Set(c.type, array, 0, value);
-    if (isString) host().Release(static_cast<TAVIstringStruct*>(value));
-    else host().Release(static_cast<TAVIobjectStruct*>(value));
+    ReleaseValue(c.kind, value);
     // Now the array holds the only reference.
 
     Set(c.type, array, 0, value);
-    EXPECT_TRUE(Alive(value, kind));
+    EXPECT_TRUE(Alive(value, c.kind));
     EXPECT_EQ(ElementOf<void*>(array, 0), value);
     EXPECT_THAT(host().ledger().problems(), IsEmpty());
     host().Release(array);
-    EXPECT_FALSE(Alive(value, kind));
+    EXPECT_FALSE(Alive(value, c.kind));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, ArraySelfAssignment,
-                         ::testing::Combine(::testing::ValuesIn(kHostVersions),
-                                            ::testing::Values(SelfCase{"Object", tavhost::kElementObject},
-                                                              SelfCase{"String", tavhost::kElementString},
-                                                              SelfCase{"FolderItem", tavhost::kElementObject})),
+TEST_P(ArrayReferences, AppendedValuesAreHeldByTheArray) {
+    const auto& [version, c] = GetParam();
+    Start(version);
+    TAVIarrayStruct* array = Create(c.type, -1);
+    void* value = NewValue(c.kind, "kept");
+    Append(c.type, array, value);
+    Append(c.type, array, value);
+    ReleaseValue(c.kind, value);
+    EXPECT_EQ(tavhost::ArrayUBoundOf(array), 1);
+    EXPECT_EQ(ElementOf<void*>(array, 1), value);
+    EXPECT_TRUE(Alive(value, c.kind));
+    host().Release(array);
+    EXPECT_FALSE(Alive(value, c.kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ArrayReferences,
+                         ::testing::Combine(::testing::ValuesIn(kHostVersions), ::testing::ValuesIn(kReferences)),
                          [](const auto& info) {
                              return CaseName(std::string(std::get<0>(info.param).what) + " " +
                                              std::get<1>(info.param).type);
                          });
+
+TEST_P(ArraysOnEveryHost, StringReadsReturnTheElementWithAReference) {
+    Start(GetParam());
+    TAVIarrayStruct* array = tavhost::NewArray(tavhost::kElementString, 0);
+    TAVIstringStruct* text = String("text");
+    Set("String", array, 0, text);
+    host().Release(text);
+    TAVIstringStruct* read = Probe<TAVIstringStruct* (*)(TAVIarrayStruct*, int32_t)>("probe_GetArrayString")(array, 0);
+    EXPECT_EQ(read, text);
+    EXPECT_EQ(host().Bytes(read), "text");
+    host().Release(read);
+    host().Release(array);
+}
 
 TEST_P(ArraysOnEveryHost, ObjectLikeElementsReadAsTheObjectWithAReference) {
     Start(GetParam());
@@ -481,20 +527,6 @@ TEST_P(ArraysOnEveryHost, AppendAndInsertGrowTheArrayAndReadsSeeTheNewStorage) {
     EXPECT_EQ(Int32Elements(array).back(), 45);
     EXPECT_FALSE(Raised());
     host().Release(array);
-}
-
-TEST_P(ArraysOnEveryHost, AppendedStringsAreHeldByTheArray) {
-    Start(GetParam());
-    TAVIarrayStruct* array = Create("String", -1);
-    TAVIstringStruct* text = String("kept");
-    Append("String", array, text);
-    Append("String", array, text);
-    host().Release(text);
-    EXPECT_EQ(tavhost::ArrayUBoundOf(array), 1);
-    EXPECT_EQ(ElementOf<TAVIstringStruct*>(array, 1), text);
-    EXPECT_TRUE(Alive(text, tavhost::ValueKind::String));
-    host().Release(array);
-    EXPECT_FALSE(Alive(text, tavhost::ValueKind::String));
 }
 
 TEST_F(ArraysTest, FolderItemDictionaryAndDateArraysInsertAsObjects) {
@@ -691,7 +723,7 @@ struct VariantCase {
     const char* what;
     const char* type;  // as the test plug-in names the maker
     uint64_t bits;
-    const char* text;  // for String variants: the string's bytes
+    const char* text;  // for String and Text variants: their characters
     int32_t varType;
     int32_t int32Value;
     int64_t longValue;
@@ -719,6 +751,8 @@ const VariantCase kVariants[] = {
     {"String True", "String", 0, "True", 8, 0, 0, 0.0, true, "True"},
     {"String without a number", "String", 0, "abc", 8, 0, 0, 0.0, false, "abc"},
     {"Ptr", "Ptr", 0x1234, nullptr, 26, 0x1234, 0x1234, 4660.0, true, "4660"},
+    {"Text with a number", "Text", 0, "7.25", 37, 7, 7, 7.25, true, "7.25"},
+    {"Text with an accent", "Text", 0, "h\xC3\xA9", 37, 0, 0, 0.0, false, "h\xC3\xA9"},
 };
 
 class NewVariants : public ArraysTest {
@@ -726,6 +760,12 @@ protected:
     TAVIobjectStruct* Make(const VariantCase& c) {
         auto make = Probe<TAVIobjectStruct* (*)(const char*, const void*)>("probe_NewVariant");
         if (!c.text) return make(c.type, &c.bits);
+        if (std::string(c.type) == "Text") {
+            RuntimeText* text = host().NewText(c.text);
+            TAVIobjectStruct* variant = make(c.type, &text);
+            host().Release(text);
+            return variant;
+        }
         TAVIstringStruct* text = String(c.text);
         TAVIobjectStruct* variant = make(c.type, &text);
         host().Release(text);
@@ -817,16 +857,20 @@ TEST_F(NewVariants, MissingServiceGivesNoVariant) {
     host().Release(text);
 }
 
-TEST_F(NewVariants, NilStringVariantIsTheEmptyString) {
+TEST_F(NewVariants, NilStringsAndNilTextAreEmpty) {
     StartProbe();
-    TAVIstringStruct* nil = nullptr;
-    TAVIobjectStruct* variant = Probe<TAVIobjectStruct* (*)(const char*, const void*)>("probe_NewVariant")("String", &nil);
-    ASSERT_NE(variant, nullptr);
-    EXPECT_EQ(VarType(variant), tavhost::kVarTypeString);
-    TAVIstringStruct* text = Service<TAVIVariantToString_fn>("VariantToString")(variant);
-    EXPECT_EQ(host().Bytes(text), "");
-    host().Release(text);
-    host().Release(variant);
+    auto make = Probe<TAVIobjectStruct* (*)(const char*, const void*)>("probe_NewVariant");
+    const void* nil = nullptr;
+    for (const char* type : {"String", "Text"}) {
+        SCOPED_TRACE(type);
+        TAVIobjectStruct* variant = make(type, &nil);
+        ASSERT_NE(variant, nullptr);
+        EXPECT_EQ(VarType(variant), std::string(type) == "Text" ? tavhost::kVarTypeText : tavhost::kVarTypeString);
+        TAVIstringStruct* text = Service<TAVIVariantToString_fn>("VariantToString")(variant);
+        EXPECT_EQ(host().Bytes(text), "");
+        host().Release(text);
+        host().Release(variant);
+    }
 }
 
 TEST_F(NewVariants, ObjectsAndArraysAreTheirOwnVariants) {
