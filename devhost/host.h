@@ -111,6 +111,10 @@ public:
     // Memory blocks: null when the block cannot be allocated.
     TAVImemoryBlockStruct* NewMemoryBlock(std::string_view bytes);
     std::string MemoryBlockBytes(TAVImemoryBlockStruct* block);
+
+    // Folder items: a path in the file system, which need not exist.
+    TAVIfolderItemStruct* NewFolderItem(std::string_view path);
+    std::string FolderItemPath(TAVIfolderItemStruct* item);
     std::string ClassName(TAVIobjectStruct* object);
 
     // The exception raised by the last plug-in call, if any; taking it drops

@@ -326,6 +326,7 @@ void Host::InstallBuiltins() {
     InstallArrayClasses(*this);
     InstallVariantClasses(*this);
     InstallMemoryBlockClasses(*this);
+    InstallFolderItemClasses(*this);
 }
 
 void Host::AddGlobalMethod(const char* declaration, TAVIfunction function) {

@@ -39,6 +39,7 @@ class Host;
 void InstallArrayClasses(Host& host);    // arrays.cpp
 void InstallVariantClasses(Host& host);  // variants.cpp
 void InstallMemoryBlockClasses(Host& host);  // memoryblocks.cpp
+void InstallFolderItemClasses(Host& host);   // folderitems.cpp
 
 }  // namespace tavhost
 

@@ -49,4 +49,12 @@ int32_t MyPluginEnde(int32_t result);
 // The record version a host of the given version reads.
 int32_t RecordVersionForHost(double hostVersion);
 
+// The host's is-a test by class name: false for a null object or a class
+// name the host does not know.
+inline bool TAVIObjectIsA(TAVIobjectStruct* object, const char* className) {
+    if (!object || !className) return false;
+    TAVIclassStruct* classRef = TAVIGetClassRef(className);
+    return classRef && TAVIObjectIsA(object, classRef);
+}
+
 #endif
