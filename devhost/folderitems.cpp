@@ -136,7 +136,9 @@ void AddFolderItemServices(ServiceTable& table) {
     });
 }
 
-TAVIfolderItemStruct* Host::NewFolderItem(std::string_view path) { return MakeFolderItem(Normalize(std::string(path))); }
+TAVIfolderItemStruct* Host::NewFolderItem(std::string_view path) {
+    return MakeFolderItem(Normalize(std::string(path)));
+}
 
 std::string Host::FolderItemPath(TAVIfolderItemStruct* item) { return PathOf(item, "FolderItemPath"); }
 

@@ -104,34 +104,44 @@ TAVIobjectStruct* TAVIGetArrayVariant(TAVIVariantArray* array, int32_t index);
 // Properties by the C type of the value; the named bindings remain for the
 // types that share a C type (Color, Currency, Integer, UInteger). Each answers
 // whether the host read or wrote the property.
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, int32_t* out) { return TAVIGetPropValueInt32(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, uint32_t* out) { return TAVIGetPropValueUInt32(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, int64_t* out) { return TAVIGetPropValueInt64(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, uint64_t* out) { return TAVIGetPropValueUInt64(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, int16_t* out) { return TAVIGetPropValueInt16(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, uint16_t* out) { return TAVIGetPropValueUInt16(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, int8_t* out) { return TAVIGetPropValueInt8(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, uint8_t* out) { return TAVIGetPropValueUInt8(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, bool* out) { return TAVIGetPropValueBoolean(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, float* out) { return TAVIGetPropValueSingle(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, double* out) { return TAVIGetPropValueDouble(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, void** out) { return TAVIGetPropValuePtr(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, TAVIstringStruct** out) { return TAVIGetPropValueString(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, TAVIobjectStruct** out) { return TAVIGetPropValueObject(o, name, out); }
-inline bool TAVIGetPropValue(TAVIobjectStruct* o, const char* name, RuntimeText** out) { return TAVIGetPropValueText(o, name, out); }
-
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, int32_t value) { return TAVISetPropValueInt32(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, uint32_t value) { return TAVISetPropValueUInt32(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, int64_t value) { return TAVISetPropValueInt64(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, uint64_t value) { return TAVISetPropValueUInt64(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, int16_t value) { return TAVISetPropValueInt16(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, uint16_t value) { return TAVISetPropValueUInt16(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, int8_t value) { return TAVISetPropValueInt8(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, uint8_t value) { return TAVISetPropValueUInt8(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, bool value) { return TAVISetPropValueBoolean(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, double value) { return TAVISetPropValueDouble(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, TAVIstringStruct* value) { return TAVISetPropValueString(o, name, value); }
-inline bool TAVISetPropValue(TAVIobjectStruct* o, const char* name, TAVIobjectStruct* value) { return TAVISetPropValueObject(o, name, value); }
+#define TAVI_GET_PROPERTY(type, name)                                                      \
+    inline bool TAVIGetPropValue(TAVIobjectStruct* object, const char* property, type* out) { \
+        return TAVIGetPropValue##name(object, property, out);                               \
+    }
+#define TAVI_SET_PROPERTY(type, name)                                                      \
+    inline bool TAVISetPropValue(TAVIobjectStruct* object, const char* property, type value) { \
+        return TAVISetPropValue##name(object, property, value);                             \
+    }
+TAVI_GET_PROPERTY(int32_t, Int32)
+TAVI_GET_PROPERTY(uint32_t, UInt32)
+TAVI_GET_PROPERTY(int64_t, Int64)
+TAVI_GET_PROPERTY(uint64_t, UInt64)
+TAVI_GET_PROPERTY(int16_t, Int16)
+TAVI_GET_PROPERTY(uint16_t, UInt16)
+TAVI_GET_PROPERTY(int8_t, Int8)
+TAVI_GET_PROPERTY(uint8_t, UInt8)
+TAVI_GET_PROPERTY(bool, Boolean)
+TAVI_GET_PROPERTY(float, Single)
+TAVI_GET_PROPERTY(double, Double)
+TAVI_GET_PROPERTY(void*, Ptr)
+TAVI_GET_PROPERTY(TAVIstringStruct*, String)
+TAVI_GET_PROPERTY(TAVIobjectStruct*, Object)
+TAVI_GET_PROPERTY(RuntimeText*, Text)
+// The host has no setters for Single, Ptr and Text properties.
+TAVI_SET_PROPERTY(int32_t, Int32)
+TAVI_SET_PROPERTY(uint32_t, UInt32)
+TAVI_SET_PROPERTY(int64_t, Int64)
+TAVI_SET_PROPERTY(uint64_t, UInt64)
+TAVI_SET_PROPERTY(int16_t, Int16)
+TAVI_SET_PROPERTY(uint16_t, UInt16)
+TAVI_SET_PROPERTY(int8_t, Int8)
+TAVI_SET_PROPERTY(uint8_t, UInt8)
+TAVI_SET_PROPERTY(bool, Boolean)
+TAVI_SET_PROPERTY(double, Double)
+TAVI_SET_PROPERTY(TAVIstringStruct*, String)
+TAVI_SET_PROPERTY(TAVIobjectStruct*, Object)
+#undef TAVI_GET_PROPERTY
+#undef TAVI_SET_PROPERTY
 
 // New variants by the C type of the value, one reference for the caller; null
 // when the host cannot make one. An object needs no variant of its own: it

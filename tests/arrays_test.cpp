@@ -249,7 +249,8 @@ TEST_P(ArrayNumbers, ElementWrittenIsReadBackAndLeavesItsNeighboursAlone) {
     host().Release(array);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, ArrayNumbers, ::testing::Combine(::testing::ValuesIn(kHostVersions), ::testing::ValuesIn(kNumbers)),
+INSTANTIATE_TEST_SUITE_P(Hosts, ArrayNumbers,
+                         ::testing::Combine(::testing::ValuesIn(kHostVersions), ::testing::ValuesIn(kNumbers)),
                          [](const auto& info) {
                              return CaseName(std::string(std::get<0>(info.param).what) + " " +
                                              std::get<1>(info.param).type);
@@ -838,7 +839,8 @@ TEST_F(NewVariants, IntegerVariantsComeFromInt32ToVariantOnHostsWithoutIntegerTo
     StartHostWithout({"IntegerToVariant"});
     StartProbe(host().config());
     int32_t value = 5;
-    TAVIobjectStruct* variant = Probe<TAVIobjectStruct* (*)(const char*, const void*)>("probe_NewVariant")("Integer", &value);
+    auto make = Probe<TAVIobjectStruct* (*)(const char*, const void*)>("probe_NewVariant");
+    TAVIobjectStruct* variant = make("Integer", &value);
     ASSERT_NE(variant, nullptr);
     EXPECT_EQ(VarType(variant), tavhost::kVarTypeInteger);
     EXPECT_EQ(Service<TAVIVariantToInt32_fn>("VariantToInt32")(variant), 5);

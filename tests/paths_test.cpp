@@ -50,7 +50,8 @@ protected:
     // What a view shows of the item, or nullopt when it shows no path.
     std::optional<std::string> UnixPath(TAVIfolderItemStruct* item) {
         char out[512];
-        int32_t length = Probe<int32_t (*)(TAVIfolderItemStruct*, char*, size_t)>("probe_PathUnix")(item, out, sizeof out);
+        auto view = Probe<int32_t (*)(TAVIfolderItemStruct*, char*, size_t)>("probe_PathUnix");
+        int32_t length = view(item, out, sizeof out);
         if (length < 0) return std::nullopt;
         return std::string(out, static_cast<size_t>(length));
     }
@@ -372,7 +373,8 @@ TEST_P(MemoryBlockWork, MakesTheBlockWithTheClassConstructor) {
     config.memoryBlockByteLimit = c.limit;
     Start(version, std::move(config));
     TAVImemoryBlockStruct* block = reinterpret_cast<TAVImemoryBlockStruct*>(0x1);
-    int64_t result = Probe<int64_t (*)(int64_t, TAVImemoryBlockStruct**)>("probe_TAVINewMemoryBlockWork")(c.size, &block);
+    auto work = Probe<int64_t (*)(int64_t, TAVImemoryBlockStruct**)>("probe_TAVINewMemoryBlockWork");
+    int64_t result = work(c.size, &block);
     EXPECT_EQ(result, c.result);
     if (c.result == 0 && c.size != 0) {
         EXPECT_EQ(block, nullptr);
