@@ -138,6 +138,32 @@ bool ConvertBytes(std::string_view bytes, uint32_t from, uint32_t to, std::strin
     return ok;
 }
 
+bool FillDataRecord(std::string_view bytes, uintptr_t mark, TAVIstringData* out) {
+    // Four zero bytes after the data terminate it in any unit width.
+    char* copy = static_cast<char*>(std::calloc(bytes.size() + 4, 1));
+    if (!copy) return false;
+    std::memcpy(copy, bytes.data(), bytes.size());
+    out->data = copy;
+    out->length = static_cast<uint32_t>(bytes.size());
+    out->hostPrivate[0] = mark;
+    out->hostPrivate[1] = 0;
+    out->hostPrivate[2] = 0;
+    ++Host::Instance().ledger().outstandingStringData();
+    return true;
+}
+
+void DisposeDataRecord(TAVIstringData* data, uintptr_t mark, const char* service) {
+    if (!data) return;
+    if (data->hostPrivate[0] != mark) {
+        Host::Instance().ledger().Problem(std::string(service) + ": record not filled by this service, or disposed twice");
+        return;
+    }
+    std::free(const_cast<void*>(data->data));
+    data->data = nullptr;
+    data->hostPrivate[0] = 0;
+    --Host::Instance().ledger().outstandingStringData();
+}
+
 namespace services {
 
 TAVIstringStruct* BuildString(const void* bytes, uint32_t length) {
@@ -231,29 +257,11 @@ bool GetStringData(TAVIstringStruct* handle, uint32_t encoding, TAVIstringData* 
     if (!string) return false;
     std::string converted;
     if (!ConvertBytes(string->view(), string->record.encoding, encoding, converted)) return false;
-    // Four zero bytes after the data terminate it in any unit width.
-    char* copy = static_cast<char*>(std::calloc(converted.size() + 4, 1));
-    if (!copy) return false;
-    std::memcpy(copy, converted.data(), converted.size());
-    out->data = copy;
-    out->length = static_cast<uint32_t>(converted.size());
-    out->hostPrivate[0] = kStringDataMark;
-    out->hostPrivate[1] = 0;
-    out->hostPrivate[2] = 0;
-    ++Host::Instance().ledger().outstandingStringData();
-    return true;
+    return FillDataRecord(converted, kStringDataMark, out);
 }
 
 void DisposeStringData(TAVIstringData* data) {
-    if (!data) return;
-    if (data->hostPrivate[0] != kStringDataMark) {
-        Host::Instance().ledger().Problem("PluginDisposeStringData: record not filled by the host, or disposed twice");
-        return;
-    }
-    std::free(const_cast<void*>(data->data));
-    data->data = nullptr;
-    data->hostPrivate[0] = 0;
-    --Host::Instance().ledger().outstandingStringData();
+    DisposeDataRecord(data, kStringDataMark, "PluginDisposeStringData");
 }
 
 int32_t LenB(TAVIstringStruct* handle) {

@@ -104,30 +104,10 @@ bool GetTextData(RuntimeText* handle, const char* encodingName, TAVIstringData* 
     if (!text || !code) return false;
     std::string converted;
     if (!ConvertBytes(text->utf8, kTAVIEncodingUTF8, *code, converted)) return false;
-    // Four zero bytes after the data terminate it in any unit width.
-    char* copy = static_cast<char*>(std::calloc(converted.size() + 4, 1));
-    if (!copy) return false;
-    std::memcpy(copy, converted.data(), converted.size());
-    out->data = copy;
-    out->length = static_cast<uint32_t>(converted.size());
-    out->hostPrivate[0] = kTextDataMark;
-    out->hostPrivate[1] = 0;
-    out->hostPrivate[2] = 0;
-    ++Host::Instance().ledger().outstandingStringData();
-    return true;
+    return FillDataRecord(converted, kTextDataMark, out);
 }
 
-void DisposeTextData(TAVIstringData* data) {
-    if (!data) return;
-    if (data->hostPrivate[0] != kTextDataMark) {
-        Host::Instance().ledger().Problem("PluginDisposeTextData: record not filled by the Text service, or disposed twice");
-        return;
-    }
-    std::free(const_cast<void*>(data->data));
-    data->data = nullptr;
-    data->hostPrivate[0] = 0;
-    --Host::Instance().ledger().outstandingStringData();
-}
+void DisposeTextData(TAVIstringData* data) { DisposeDataRecord(data, kTextDataMark, "PluginDisposeTextData"); }
 
 int32_t CompareText(RuntimeText* a, RuntimeText* b) {
     // Like strings, Text compares without regard to letter case; nil is empty.

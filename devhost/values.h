@@ -99,6 +99,11 @@ HostObject* LiveObject(TAVIobjectStruct* handle, const char* service);
 
 std::string Lower(std::string_view text);
 
+// A string-data record holding a copy of `bytes`, marked as filled by the
+// service that `mark` names; the ledger counts it until it is disposed.
+bool FillDataRecord(std::string_view bytes, uintptr_t mark, TAVIstringData* out);
+void DisposeDataRecord(TAVIstringData* data, uintptr_t mark, const char* service);
+
 // iconv names of host encoding codes; null for a code the host cannot convert.
 const char* IconvName(uint32_t encoding);
 // Converts bytes between host encodings; false when a byte cannot be converted.

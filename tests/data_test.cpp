@@ -22,16 +22,8 @@ using tavtest::ProbeTest;
 // Host versions on both sides of 2017.0, where direct reads of host records end.
 const double kVersions[] = {0.0, 2012.0, 2013.0, 2016.99, 2017.0, 2019.02};
 
-std::string VersionName(double version) {
-    std::string text = std::to_string(version);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return "host_" + CaseName(text);
-}
-
-std::string U16(std::initializer_list<uint16_t> units) {
-    return std::string(reinterpret_cast<const char*>(units.begin()), units.size() * 2);
-}
+using tavtest::U16;
+using tavtest::VersionName;
 
 std::string Counting(size_t size) {
     std::string bytes(size, '\0');

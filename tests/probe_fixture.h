@@ -8,6 +8,19 @@
 
 namespace tavtest {
 
+// A case name for a host version: 2013.04 gives "host_2013_04".
+inline std::string VersionName(double version) {
+    std::string text = std::to_string(version);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return "host_" + CaseName(text);
+}
+
+// UTF-16 units in native order as the bytes of a host string.
+inline std::string U16(std::initializer_list<uint16_t> units) {
+    return std::string(reinterpret_cast<const char*>(units.begin()), units.size() * 2);
+}
+
 class ProbeTest : public HostTest {
 protected:
     // Starts a fresh copy of the test plug-in on a host of this configuration.

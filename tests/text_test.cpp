@@ -20,16 +20,8 @@ using tavtest::ProbeTest;
 // Host versions on both sides of every boundary the text paths depend on.
 const double kVersions[] = {0.0, 2011.99, 2012.0, 2013.0, 2017.0, 2019.02};
 
-std::string VersionName(double version) {
-    std::string text = std::to_string(version);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return "host_" + CaseName(text);
-}
-
-std::string U16(std::initializer_list<uint16_t> units) {
-    return std::string(reinterpret_cast<const char*>(units.begin()), units.size() * 2);
-}
+using tavtest::U16;
+using tavtest::VersionName;
 
 std::string U32(std::initializer_list<uint32_t> values) {
     return std::string(reinterpret_cast<const char*>(values.begin()), values.size() * 4);
