@@ -63,8 +63,8 @@ void HostClass::AddProperty(std::string name, std::string type) {
 const PropertySpec* HostClass::FindProperty(std::string_view name) const {
     std::string wanted = Lower(name);
     for (const HostClass* c = this; c; c = c->parent_)
-        for (const PropertySpec& spec : c->properties_)
-            if (Lower(spec.name) == wanted) return &spec;
+        for (const PropertySpec& declared : c->properties_)
+            if (Lower(declared.name) == wanted) return &declared;
     return nullptr;
 }
 
@@ -125,17 +125,17 @@ namespace {
 // The property slot a service may use, or null when the object has no such
 // property or its type cannot be read or written as `category`.
 PropertyValue* PropertySlot(TAVIobjectStruct* handle, const char* name, PropertyCategory wanted,
-                            const char* service, const PropertySpec** specOut) {
+                            const char* service, const PropertySpec** declaredOut) {
     HostObject* object = LiveObject(handle, service);
     if (!object || !name) return nullptr;
-    const PropertySpec* spec = object->cls->FindProperty(name);
-    if (!spec) return nullptr;
+    const PropertySpec* declared = object->cls->FindProperty(name);
+    if (!declared) return nullptr;
     auto integral = [](PropertyCategory c) { return c == PropertyCategory::Signed || c == PropertyCategory::Unsigned; };
-    bool fits = spec->category == wanted || (integral(spec->category) && integral(wanted)) ||
-                (wanted == PropertyCategory::Boolean && spec->size == 1 && integral(spec->category));
+    bool fits = declared->category == wanted || (integral(declared->category) && integral(wanted)) ||
+                (wanted == PropertyCategory::Boolean && declared->size == 1 && integral(declared->category));
     if (!fits) return nullptr;
-    *specOut = spec;
-    return &object->properties[Lower(spec->name)];
+    *declaredOut = declared;
+    return &object->properties[Lower(declared->name)];
 }
 
 template <class T>
@@ -151,12 +151,12 @@ constexpr PropertyCategory CategoryOf() {
 
 // Integers are kept as the property's own width, so a value read back through
 // a narrower or wider service is converted as the language would.
-int64_t StoreInteger(const PropertySpec& spec, int64_t value) {
-    unsigned bits = spec.size * 8;
+int64_t StoreInteger(const PropertySpec& declared, int64_t value) {
+    unsigned bits = declared.size * 8;
     if (bits >= 64) return value;
     uint64_t mask = (uint64_t{1} << bits) - 1;
     uint64_t cut = static_cast<uint64_t>(value) & mask;
-    if (spec.category == PropertyCategory::Signed && (cut >> (bits - 1)))
+    if (declared.category == PropertyCategory::Signed && (cut >> (bits - 1)))
         return static_cast<int64_t>(cut | ~mask);
     return static_cast<int64_t>(cut);
 }
@@ -167,8 +167,8 @@ namespace services {
 
 template <class T>
 bool GetProperty(TAVIobjectStruct* object, const char* property, T* out) {
-    const PropertySpec* spec = nullptr;
-    PropertyValue* slot = PropertySlot(object, property, CategoryOf<T>(), "TAVIGetPropValue", &spec);
+    const PropertySpec* declared = nullptr;
+    PropertyValue* slot = PropertySlot(object, property, CategoryOf<T>(), "TAVIGetPropValue", &declared);
     if (!slot || !out) return false;
     if constexpr (std::is_same_v<T, TAVIstringStruct*> || std::is_same_v<T, TAVIobjectStruct*>) {
         // The caller owns the reference it is handed.
@@ -187,8 +187,8 @@ bool GetProperty(TAVIobjectStruct* object, const char* property, T* out) {
 
 template <class T>
 bool SetProperty(TAVIobjectStruct* object, const char* property, T value) {
-    const PropertySpec* spec = nullptr;
-    PropertyValue* slot = PropertySlot(object, property, CategoryOf<T>(), "TAVISetPropValue", &spec);
+    const PropertySpec* declared = nullptr;
+    PropertyValue* slot = PropertySlot(object, property, CategoryOf<T>(), "TAVISetPropValue", &declared);
     if (!slot) return false;
     if constexpr (std::is_same_v<T, TAVIstringStruct*> || std::is_same_v<T, TAVIobjectStruct*>) {
         HostValue* incoming = nullptr;
@@ -205,11 +205,11 @@ bool SetProperty(TAVIobjectStruct* object, const char* property, T value) {
     } else if constexpr (std::is_same_v<T, void*>) {
         slot->integer = reinterpret_cast<intptr_t>(value);
     } else if constexpr (std::is_floating_point_v<T>) {
-        slot->real = spec->size == 4 ? static_cast<float>(value) : static_cast<double>(value);
+        slot->real = declared->size == 4 ? static_cast<float>(value) : static_cast<double>(value);
     } else if constexpr (std::is_same_v<T, bool>) {
         slot->integer = value ? 1 : 0;
     } else {
-        slot->integer = StoreInteger(*spec, static_cast<int64_t>(value));
+        slot->integer = StoreInteger(*declared, static_cast<int64_t>(value));
     }
     return true;
 }
