@@ -292,23 +292,24 @@ int probe_ConsoleFlags(const char* kind, int remove, uint32_t flags, uint32_t* w
                                        {Fn(Nothing), nullptr, "B", flags, 0, nullptr}};
     TAVIproperty properties[2] = {{nullptr, "P", "Integer", flags, Fn(GetInteger), nullptr, 0, {}, 0, nullptr},
                                   {nullptr, "Q", "Integer", flags, Fn(GetInteger), nullptr, 0, {}, 0, nullptr}};
-    if (!std::strcmp(kind, "class")) {
-        TAVIclassDefinition c{};
-        c.flags = flags;
-        c.methods = &methods[0];
-        c.methodCount = 1;
-        c.sharedMethods = &methods[1];
-        c.sharedMethodCount = 1;
-        c.properties = &properties[0];
-        c.propertyCount = 1;
-        c.sharedProperties = &properties[1];
-        c.sharedPropertyCount = 1;
-        remove ? RemoveConsoleFlags(&c) : FixConsoleFlags(&c);
-        const uint32_t result[] = {c.flags, methods[0].flags, methods[1].flags, properties[0].flags,
+    // Classes and controls carry the same members under the same names.
+    auto withSharedMembers = [&](auto record) {
+        record.flags = flags;
+        record.methods = &methods[0];
+        record.methodCount = 1;
+        record.sharedMethods = &methods[1];
+        record.sharedMethodCount = 1;
+        record.properties = &properties[0];
+        record.propertyCount = 1;
+        record.sharedProperties = &properties[1];
+        record.sharedPropertyCount = 1;
+        remove ? RemoveConsoleFlags(&record) : FixConsoleFlags(&record);
+        const uint32_t result[] = {record.flags, methods[0].flags, methods[1].flags, properties[0].flags,
                                    properties[1].flags};
         std::memcpy(words, result, sizeof result);
         return 5;
-    }
+    };
+    if (!std::strcmp(kind, "class")) return withSharedMembers(TAVIclassDefinition{});
     if (!std::strcmp(kind, "module")) {
         TAVImoduleDefinition m{};
         m.methods = &methods[0];
@@ -320,23 +321,7 @@ int probe_ConsoleFlags(const char* kind, int remove, uint32_t flags, uint32_t* w
         words[1] = properties[0].flags;
         return 2;
     }
-    if (!std::strcmp(kind, "control")) {
-        TAVIcontrol c{};
-        c.flags = flags;
-        c.methods = &methods[0];
-        c.methodCount = 1;
-        c.sharedMethods = &methods[1];
-        c.sharedMethodCount = 1;
-        c.properties = &properties[0];
-        c.propertyCount = 1;
-        c.sharedProperties = &properties[1];
-        c.sharedPropertyCount = 1;
-        remove ? RemoveConsoleFlags(&c) : FixConsoleFlags(&c);
-        const uint32_t result[] = {c.flags, methods[0].flags, methods[1].flags, properties[0].flags,
-                                   properties[1].flags};
-        std::memcpy(words, result, sizeof result);
-        return 5;
-    }
+    if (!std::strcmp(kind, "control")) return withSharedMembers(TAVIcontrol{});
     remove ? RemoveConsoleFlags(methods, 2) : FixConsoleFlags(methods, 2);
     words[0] = methods[0].flags;
     words[1] = methods[1].flags;
