@@ -137,3 +137,9 @@ Accessor ArrayAccessor(TAVIarrayStruct* array, std::initializer_list<const char*
     TAVI_ARRAY_INSERT_##canInsert(name, type)
 #include "tavi_array_types.def"
 #undef TAVI_ARRAY_TYPE
+
+TAVIstringStruct* BuildTaggedString(const void* bytes, uint32_t length, uint32_t encoding) {
+    TAVIstringStruct* string = originalTAVIBuildString(bytes, length);
+    if (string) TAVISetStringEncoding(string, encoding);
+    return string;
+}

@@ -46,6 +46,10 @@ int32_t MyPluginEnde(int32_t result);
 
 }  // extern "C"
 
+// A new host string of the bytes, tagged with an encoding code: the plain
+// builder followed by the encoding service, as every framework builder does it.
+TAVIstringStruct* BuildTaggedString(const void* bytes, uint32_t length, uint32_t encoding);
+
 // The record version a host of the given version reads.
 int32_t RecordVersionForHost(double hostVersion);
 

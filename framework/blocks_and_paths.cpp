@@ -160,9 +160,7 @@ TAVIstringStruct* TAVIBuildOSTypeString(uint32_t code) {
     const char bytes[4] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16),
                            static_cast<char>(code >> 8), static_cast<char>(code)};
     const bool ascii = IsASCII(reinterpret_cast<const unsigned char*>(bytes), sizeof bytes);
-    TAVIstringStruct* string = originalTAVIBuildString(bytes, sizeof bytes);
-    if (string) TAVISetStringEncoding(string, ascii ? kTAVIEncodingASCII : kTAVIEncodingMacRoman);
-    return string;
+    return BuildTaggedString(bytes, sizeof bytes, ascii ? kTAVIEncodingASCII : kTAVIEncodingMacRoman);
 }
 
 uint32_t TAVIstringToOSType(TAVIstringStruct* string) {

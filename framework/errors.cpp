@@ -16,9 +16,7 @@ constexpr unsigned kMessageEncoding = kTAVIEncodingASCII;
 // keeps this free of the translation below, which itself raises through here.
 TAVIstringStruct* HostString(const char* text, uint32_t encoding) {
     if (!text) return nullptr;
-    TAVIstringStruct* string = originalTAVIBuildString(text, static_cast<uint32_t>(std::strlen(text)));
-    if (string) TAVISetStringEncoding(string, encoding);
-    return string;
+    return BuildTaggedString(text, static_cast<uint32_t>(std::strlen(text)), encoding);
 }
 
 }  // namespace

@@ -62,9 +62,7 @@ TAVIstringStruct* BuildUTF16(const void* data, uint32_t length) {
     if (HostConverts(kTAVIEncodingUTF16)) {
         if (TAVIstringStruct* string = BuildWideThenUTF8(data, length, kTAVIEncodingUTF16)) return string;
     }
-    TAVIstringStruct* string = originalTAVIBuildString(data, length);
-    if (string) TAVISetStringEncoding(string, kTAVIEncodingUTF16);
-    return string;
+    return BuildTaggedString(data, length, kTAVIEncodingUTF16);
 }
 
 TAVIstringStruct* BuildUTF32(const void* data, uint32_t length) {
@@ -95,9 +93,7 @@ TAVIstringStruct* BuildUnicodeString(const void* data, int64_t length, unsigned 
     if (eightBit && IsASCII(static_cast<const unsigned char*>(data), bytes)) encoding = kTAVIEncodingASCII;
     if (encoding == kTAVIEncodingUTF16) return BuildUTF16(data, bytes);
     if (encoding == kTAVIEncodingUTF32) return BuildUTF32(data, bytes);
-    TAVIstringStruct* string = originalTAVIBuildString(data, bytes);
-    if (string) TAVISetStringEncoding(string, encoding);
-    return string;
+    return BuildTaggedString(data, bytes, encoding);
 }
 
 }  // namespace
