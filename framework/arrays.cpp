@@ -4,13 +4,14 @@
 #include <cstring>
 #include <type_traits>
 
+#include "data.h"
 #include "errors.h"
 
 namespace {
 
-// Hosts before 2017.0 let plug-ins reach an array's element storage; the
-// words that give its address and upper bound moved in 2008.0.
-constexpr double kAccessorHostVersion = 2017.0;
+// Hosts that let plug-ins read their records directly (HostRecordsReadDirectly)
+// also let them reach an array's element storage; the words that give its
+// address and upper bound moved in 2008.0.
 constexpr double kSecondLayoutHostVersion = 2008.0;
 constexpr size_t kStorageOffsetBefore2008 = 8;
 constexpr size_t kUBoundOffsetBefore2008 = 24;
@@ -45,8 +46,6 @@ TAVI_TYPED_ARRAYS(TAVI_ARRAY_TRAITS)
 #undef TAVI_ARRAY_TRAITS
 #undef TAVI_ARRAY_INSERT_0
 #undef TAVI_ARRAY_INSERT_1
-
-bool HasDirectStorage() { return twversion_twversion < kAccessorHostVersion; }
 
 size_t StorageOffset() {
     return twversion_twversion < kSecondLayoutHostVersion ? kStorageOffsetBefore2008 : kStorageOffsetFrom2008;
@@ -225,12 +224,12 @@ TAVI_ARRAY_CREATE(Variant)
 
 int32_t MyTAVIGetArrayUBound(TAVIarrayStruct* array) {
     if (!array) return -1;
-    if (!HasDirectStorage()) return TAVIGetArrayUBound(array);
+    if (!HostRecordsReadDirectly()) return TAVIGetArrayUBound(array);
     return ReadWord<int32_t>(array, UBoundOffset());
 }
 
 void* GetArrayBasePointer(TAVIarrayStruct* array) {
-    if (!array || !HasDirectStorage()) return nullptr;
+    if (!array || !HostRecordsReadDirectly()) return nullptr;
     return ReadWord<void*>(array, StorageOffset());
 }
 
