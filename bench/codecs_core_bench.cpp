@@ -10,7 +10,7 @@
 // beside the path the library picks.
 //
 //   codecs_core_bench [MiB]
-#include "../netcodecs/codecs.h"
+#include "codecs.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // with the guard bytes untouched. The input is copied into a heap block of
 // exactly its length, so AddressSanitizer builds catch any read past it. Base64 and
 // quoted-printable encoding cases run on every code path the processor has.
-#include "../netcodecs/codecs.h"
+#include "codecs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // libTWFacetKit: the appearance controls. Its entry announces the current
-// record version and registers the control records.
+// record version; the control records are not registered yet.
 #include "retry_binding.h"
 
 namespace {
