@@ -21,7 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "classes/exceptions.h"
+#include "classes/objects.h"
+#include "classes/strings.h"
+#include "classes/textencodings.h"
+#include "core/host.h"
+#include "registry/registry.h"
 
 namespace {
 
@@ -124,7 +129,7 @@ int main(int argc, char** argv) {
     using Encoder = TAVIstringStruct* (*)(TAVIstringStruct*);
     using WrappingEncoder = TAVIstringStruct* (*)(TAVIstringStruct*, int32_t);
     using Decoder = TAVIstringStruct* (*)(TAVIstringStruct*, TAVIobjectStruct*);
-    auto function = [&](const char* name, size_t arguments) { return host.FindMethod(name, arguments)->function; };
+    auto function = [&](const char* name, size_t arguments) { return tavhost::Registry::Instance().FindMethod(name, arguments)->function; };
     auto encodeBase64 = reinterpret_cast<WrappingEncoder>(function("EncodeBase64", 2));
     auto decodeBase64 = reinterpret_cast<Decoder>(function("DecodeBase64", 2));
     auto encodeQP = reinterpret_cast<Encoder>(function("EncodeQuotedPrintable", 1));
@@ -133,7 +138,7 @@ int main(int argc, char** argv) {
     auto decodeURL = reinterpret_cast<Decoder>(function("DecodeURLComponent", 2));
 
     std::string random = RandomBytes(kInputBytes);
-    TAVIstringStruct* input = host.NewString(random);
+    TAVIstringStruct* input = tavhost::NewString(random);
 
     std::vector<char> copy(kInputBytes);
     Timing memcpyTime = Best([&] { std::memcpy(copy.data(), random.data(), kInputBytes); });
@@ -162,7 +167,7 @@ int main(int argc, char** argv) {
     for (const Pair& pair : pairs) {
         Row(pair.encodeName, kInputBytes, Best([&] { host.Release(pair.encode(input)); }), pair.encodeTarget);
         TAVIstringStruct* encoded = pair.encode(input);
-        size_t encodedBytes = host.Bytes(encoded).size();
+        size_t encodedBytes = tavhost::Bytes(encoded).size();
         Row(pair.decodeName, encodedBytes, Best([&] { host.Release(pair.decode(encoded, nullptr)); }),
             pair.decodeTarget);
         host.Release(encoded);

@@ -59,7 +59,7 @@ Result Missing() {
 
 extern "C" const char* TAVIGetStringContents(TAVIstringStruct* string, uint32_t* lengthOut) {
     struct Tag;
-    auto contents = reinterpret_cast<TAVIGetStringContents_fn>(OnceSlot<Tag>({"StringGetCString"}));
+    auto contents = reinterpret_cast<TAVIGetStringContents_fn>(OnceSlot<Tag>({tavi::lookup::TAVIGetStringContents}));
     if (!string || !contents) return nullptr;
     if (lengthOut) {
         // The byte length comes from the host's own LenB, looked up once.
@@ -72,7 +72,7 @@ extern "C" const char* TAVIGetStringContents(TAVIstringStruct* string, uint32_t*
 
 extern "C" TAVIfunction TAVIGetEventInstance(TAVIcontrolInstance* instance, TAVIevent* event) {
     struct Tag;
-    auto lookup = reinterpret_cast<TAVIGetEventInstance_fn>(RetrySlot<Tag>({"GetEventInstance"}));
+    auto lookup = reinterpret_cast<TAVIGetEventInstance_fn>(RetrySlot<Tag>({tavi::lookup::TAVIGetEventInstance}));
     if (!lookup || !event) return nullptr;
     uintptr_t identifier = event->hostIdentifier;
     // With version-9 records the host filled the word in the converted copy,
@@ -88,7 +88,7 @@ extern "C" TAVIfunction TAVIGetEventInstance(TAVIcontrolInstance* instance, TAVI
 extern "C" int32_t TAVICallFunctionWithExceptionHandler(void (*function)(void*), void* userData) {
     struct Tag;
     auto call = reinterpret_cast<TAVICallFunctionWithExceptionHandler_fn>(
-        OnceSlot<Tag>({"PluginCallFunctionWithExceptionHandler"}));
+        OnceSlot<Tag>({tavi::lookup::TAVICallFunctionWithExceptionHandler}));
     if (call) return call(function, userData);
     if (function) function(userData);
     return 0;
@@ -110,7 +110,7 @@ Accessor ArrayAccessor(TAVIarrayStruct* array, std::initializer_list<const char*
     extern "C" bool TAVIInsertArrayValue##name(TAVIarrayStruct* array, int32_t index, type value) { \
         struct Tag;                                                                             \
         auto insert = ArrayAccessor<TAVIArraySet##name##_fn, Tag>(                              \
-            array, {"Plugin" #name "ArrayInsertProc", "RuntimeArrayDirectGetInsertProc"});      \
+            array, {tavi::lookup::TAVIInsertArrayValue##name, tavi::lookup::TAVIArrayDirectGetInsertProc});\
         if (!insert) return false;                                                              \
         insert(array, index, value);                                                            \
         return true;                                                                            \
@@ -119,7 +119,7 @@ Accessor ArrayAccessor(TAVIarrayStruct* array, std::initializer_list<const char*
     extern "C" type TAVIGetArrayValue##name(TAVIarrayStruct* array, int32_t index, type* out) {  \
         struct Tag;                                                                             \
         auto get = ArrayAccessor<TAVIArrayGet##name##_fn, Tag>(                                 \
-            array, {"Plugin" #name "ArrayGetProc", "RuntimeArrayDirectGetGetProc"});            \
+            array, {tavi::lookup::TAVIGetArrayValue##name, tavi::lookup::TAVIArrayDirectGetGetProc});\
         type value{};                                                                           \
         if (!get) return value;                                                                 \
         get(array, index, &value);                                                              \
@@ -129,7 +129,7 @@ Accessor ArrayAccessor(TAVIarrayStruct* array, std::initializer_list<const char*
     extern "C" bool TAVISetArrayValue##name(TAVIarrayStruct* array, int32_t index, type value) { \
         struct Tag;                                                                             \
         auto set = ArrayAccessor<TAVIArraySet##name##_fn, Tag>(                                 \
-            array, {"Plugin" #name "ArraySetProc", "RuntimeArrayDirectGetSetProc"});            \
+            array, {tavi::lookup::TAVISetArrayValue##name, tavi::lookup::TAVIArrayDirectGetSetProc});\
         if (!set) return false;                                                                 \
         set(array, index, value);                                                               \
         return true;                                                                            \

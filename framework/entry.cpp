@@ -23,12 +23,12 @@ int32_t RecordVersionForHost(double hostVersion) {
 extern "C" __attribute__((visibility("default"))) int32_t TAVIPluginMain(TAVIresolver resolver) {
     gResolver = resolver;
     if (!resolver) return 0;
-    if (auto version = reinterpret_cast<TAVIGetTWVersion_fn>(resolver(TAVI_VERSION_SERVICE)))
+    if (auto version = reinterpret_cast<TAVIGetTWVersion_fn>(resolver(tavi::lookup::TAVIGetTWVersion)))
         twversion_twversion = version();
     CurrentTAVIControlVersion = RecordVersionForHost(twversion_twversion);
     // Without the announcement the host cannot know the layout of the records
     // we would hand it, so nothing is registered rather than risk a misread.
-    auto announce = reinterpret_cast<RegisterPluginVersion_fn>(resolver(TAVI_REGISTER_VERSION_SERVICE));
+    auto announce = reinterpret_cast<RegisterPluginVersion_fn>(resolver(tavi::lookup::RegisterPluginVersion));
     if (!announce) return 0;
     announce(CurrentTAVIControlVersion);
     return PluginEntry();

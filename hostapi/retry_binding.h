@@ -25,4 +25,8 @@ private:
 
 }  // namespace tavi
 
+// The retry binding of a service, under the name the list of services gives it:
+//   auto registerMethod = TAVI_RETRY_SERVICE(TAVIRegisterMethod);
+#define TAVI_RETRY_SERVICE(binding) ::tavi::RetryService<binding##_fn>(::tavi::lookup::binding)
+
 #endif

@@ -5,12 +5,6 @@
 
 #include "tavi_types.h"
 
-// Services asked for directly at start-up and not kept.
-typedef double (*TAVIGetTWVersion_fn)(void);
-typedef void (*RegisterPluginVersion_fn)(int32_t recordVersion);
-#define TAVI_VERSION_SERVICE "TAVIGetTWVersion"
-#define TAVI_REGISTER_VERSION_SERVICE "RegisterPluginVersion"
-
 // Host global methods the plug-ins load by declaration (null module).
 typedef int32_t (*TAVILenB_fn)(TAVIstringStruct* s);
 typedef TAVIstringStruct* (*TAVIDefineEncoding_fn)(TAVIstringStruct* s, TAVIobjectStruct* encoding);
@@ -21,15 +15,8 @@ typedef TAVIstringStruct* (*TAVIDefineEncoding_fn)(TAVIstringStruct* s, TAVIobje
 #include "tavi_services.def"
 #undef TAVI_SERVICE
 
-// The host's variant readers and its variant-type query. A variant is an
-// object: a boxed value, or the object or array it holds. The string reader
-// hands the caller one reference.
-typedef int32_t (*TAVIVariantToInt32_fn)(TAVIobjectStruct* variant);
-typedef int64_t (*TAVIVariantToInt64_fn)(TAVIobjectStruct* variant);
-typedef float (*TAVIVariantToSingle_fn)(TAVIobjectStruct* variant);
-typedef double (*TAVIVariantToDouble_fn)(TAVIobjectStruct* variant);
-typedef bool (*TAVIVariantToBoolean_fn)(TAVIobjectStruct* variant);
-typedef TAVIstringStruct* (*TAVIVariantToString_fn)(TAVIobjectStruct* variant);
+// The host's variant-type query, a global method. A variant is an object: a
+// boxed value, or the object or array it holds.
 typedef int32_t (*TAVIVarType_fn)(TAVIobjectStruct* value);
 #define TAVI_VARTYPE_DECLARATION "VarType(value As Variant) As Integer"
 
@@ -40,5 +27,27 @@ typedef TAVIfunction (*TAVIArrayAccessorLookup_fn)(TAVIarrayStruct* array);
     typedef void (*TAVIArraySet##name##_fn)(TAVIarrayStruct* array, int32_t index, type value);
 #include "tavi_array_types.def"
 #undef TAVI_ARRAY_TYPE
+
+#ifdef __cplusplus
+// The name each binding looks its service up under first:
+// tavi::lookup::TAVIRegisterClass is "PluginRegisterClass". Everything that
+// names a service (the bindings, the development host, the tests) takes the
+// name from here; fallback names are always another binding's first name.
+namespace tavi::lookup {
+#define TAVI_SERVICE(cache, binding, result, params, args, name, ...) inline constexpr char binding[] = name;
+#include "tavi_services.def"
+#undef TAVI_SERVICE
+#define TAVI_ARRAY_INSERT_0(name)
+#define TAVI_ARRAY_INSERT_1(name) inline constexpr char TAVIInsertArrayValue##name[] = "Plugin" #name "ArrayInsertProc";
+#define TAVI_ARRAY_TYPE(name, type, canInsert)                                       \
+    inline constexpr char TAVIGetArrayValue##name[] = "Plugin" #name "ArrayGetProc"; \
+    inline constexpr char TAVISetArrayValue##name[] = "Plugin" #name "ArraySetProc"; \
+    TAVI_ARRAY_INSERT_##canInsert(name)
+#include "tavi_array_types.def"
+#undef TAVI_ARRAY_TYPE
+#undef TAVI_ARRAY_INSERT_0
+#undef TAVI_ARRAY_INSERT_1
+}  // namespace tavi::lookup
+#endif
 
 #endif

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <optional>
 
-#include "host_arrays.h"
+#include "classes/arrays.h"
 #include "probe_fixture.h"
-#include "values.h"
+#include "classes/objects.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ protected:
         return value != nullptr;
     }
 
-    std::optional<tavhost::RaisedException> Raised() { return host().TakeException(); }
+    std::optional<tavhost::RaisedException> Raised() { return tavhost::TakeException(); }
 };
 
 // --- Creation ------------------------------------------------------------
@@ -305,8 +305,8 @@ protected:
     void* NewValue(tavhost::ValueKind kind, const char* text) {
         switch (kind) {
             case tavhost::ValueKind::String: return String(text);
-            case tavhost::ValueKind::Text: return host().NewText(text);
-            case tavhost::ValueKind::Object: return host().NewObject("Object");
+            case tavhost::ValueKind::Text: return tavhost::NewText(text);
+            case tavhost::ValueKind::Object: return tavhost::NewObject("Object");
         }
         return nullptr;
     }
@@ -390,14 +390,14 @@ TEST_P(ArraysOnEveryHost, StringReadsReturnTheElementWithAReference) {
     host().Release(text);
     TAVIstringStruct* read = Probe<TAVIstringStruct* (*)(TAVIarrayStruct*, int32_t)>("probe_GetArrayString")(array, 0);
     EXPECT_EQ(read, text);
-    EXPECT_EQ(host().Bytes(read), "text");
+    EXPECT_EQ(tavhost::Bytes(read), "text");
     host().Release(read);
     host().Release(array);
 }
 
 TEST_P(ArraysOnEveryHost, ObjectLikeElementsReadAsTheObjectWithAReference) {
     Start(GetParam());
-    TAVIobjectStruct* object = host().NewObject("Object");
+    TAVIobjectStruct* object = tavhost::NewObject("Object");
     for (const char* type : {"Object", "Date", "Dictionary", "FolderItem", "MemoryBlock", "Variant"}) {
         SCOPED_TRACE(type);
         TAVIarrayStruct* array = tavhost::NewArray(tavhost::kElementObject, 0);
@@ -532,7 +532,7 @@ TEST_P(ArraysOnEveryHost, AppendAndInsertGrowTheArrayAndReadsSeeTheNewStorage) {
 
 TEST_F(ArraysTest, FolderItemDictionaryAndDateArraysInsertAsObjects) {
     StartProbe();
-    TAVIobjectStruct* object = host().NewObject("Object");
+    TAVIobjectStruct* object = tavhost::NewObject("Object");
     for (const char* type : {"FolderItem", "Dictionary", "Date", "MemoryBlock", "Variant"}) {
         SCOPED_TRACE(type);
         TAVIarrayStruct* array = Create(type, -1);
@@ -653,7 +653,7 @@ TEST_F(ArrayHostServices, CreationRefusesUnknownCodesAndBoundsBelowMinusOne) {
 
 TEST_F(ArrayHostServices, UpperBoundOfAnythingButAnArrayIsMinusOne) {
     auto ubound = Service<TAVIGetArrayUBound_fn>("RuntimeUBound");
-    TAVIobjectStruct* object = host().NewObject("Object");
+    TAVIobjectStruct* object = tavhost::NewObject("Object");
     EXPECT_EQ(ubound(nullptr), -1);
     EXPECT_EQ(ubound(object), -1);
     host().Release(object);
@@ -694,7 +694,7 @@ TEST_F(ArrayHostServices, TypedLookupsAnswerOnlyForElementsOfTheirWidthAndKind) 
 
 TEST_F(ArrayHostServices, DirectReadsHandTheCallerAReferenceAndGuardTheirRange) {
     TAVIarrayStruct* objects = tavhost::NewArray(tavhost::kElementObject, 0);
-    TAVIobjectStruct* object = host().NewObject("Object");
+    TAVIobjectStruct* object = tavhost::NewObject("Object");
     auto set = reinterpret_cast<TAVIArraySetObject_fn>(
         Service<TAVIArrayAccessorLookup_fn>("RuntimeArrayDirectGetSetProc")(objects));
     ASSERT_NE(set, nullptr);
@@ -762,7 +762,7 @@ protected:
         auto make = Probe<TAVIobjectStruct* (*)(const char*, const void*)>("probe_NewVariant");
         if (!c.text) return make(c.type, &c.bits);
         if (std::string(c.type) == "Text") {
-            RuntimeText* text = host().NewText(c.text);
+            RuntimeText* text = tavhost::NewText(c.text);
             TAVIobjectStruct* variant = make(c.type, &text);
             host().Release(text);
             return variant;
@@ -787,7 +787,7 @@ protected:
     }
 
     int32_t VarType(TAVIobjectStruct* value) {
-        auto varType = reinterpret_cast<TAVIVarType_fn>(host().GlobalMethod(TAVI_VARTYPE_DECLARATION));
+        auto varType = reinterpret_cast<TAVIVarType_fn>(tavhost::GlobalMethod(TAVI_VARTYPE_DECLARATION));
         return varType ? varType(value) : -99;
     }
 };
@@ -808,7 +808,7 @@ TEST_P(VariantValues, HoldTheValueAndAnswerTheLanguagesConversions) {
     EXPECT_EQ(Service<TAVIVariantToDouble_fn>("VariantToDouble")(variant), c.doubleValue);
     EXPECT_EQ(Service<TAVIVariantToBoolean_fn>("VariantToBoolean")(variant), c.booleanValue);
     TAVIstringStruct* text = Service<TAVIVariantToString_fn>("VariantToString")(variant);
-    EXPECT_EQ(host().Bytes(text), c.stringValue);
+    EXPECT_EQ(tavhost::Bytes(text), c.stringValue);
     host().Release(text);
 
     // Through the variant's properties, read with the framework's helpers.
@@ -827,7 +827,7 @@ TEST_P(VariantValues, HoldTheValueAndAnswerTheLanguagesConversions) {
     EXPECT_TRUE(found);
     TAVIstringStruct* property = Property<TAVIstringStruct*>("String", variant, "StringValue", &found);
     EXPECT_TRUE(found);
-    EXPECT_EQ(host().Bytes(property), c.stringValue);
+    EXPECT_EQ(tavhost::Bytes(property), c.stringValue);
     host().Release(property);
     host().Release(variant);
 }
@@ -869,7 +869,7 @@ TEST_F(NewVariants, NilStringsAndNilTextAreEmpty) {
         ASSERT_NE(variant, nullptr);
         EXPECT_EQ(VarType(variant), std::string(type) == "Text" ? tavhost::kVarTypeText : tavhost::kVarTypeString);
         TAVIstringStruct* text = Service<TAVIVariantToString_fn>("VariantToString")(variant);
-        EXPECT_EQ(host().Bytes(text), "");
+        EXPECT_EQ(tavhost::Bytes(text), "");
         host().Release(text);
         host().Release(variant);
     }
@@ -877,7 +877,7 @@ TEST_F(NewVariants, NilStringsAndNilTextAreEmpty) {
 
 TEST_F(NewVariants, ObjectsAndArraysAreTheirOwnVariants) {
     StartProbe();
-    TAVIobjectStruct* object = host().NewObject("Object");
+    TAVIobjectStruct* object = tavhost::NewObject("Object");
     EXPECT_EQ(VarType(nullptr), tavhost::kVarTypeNil);
     EXPECT_EQ(VarType(object), tavhost::kVarTypeObject);
     EXPECT_EQ(Service<TAVIVariantToInt32_fn>("VariantToInt32")(object), 0);
@@ -941,9 +941,9 @@ TEST_P(PropertyHelpers, WrittenValueIsReadBack) {
     const PropertyCase& c = GetParam();
     StartHostWithout(c.hidden);
     StartProbe(host().config());
-    tavhost::HostClass* cls = host().AddClass("Gauge", host().FindClass("Object"));
+    tavhost::HostClass* cls = tavhost::AddClass("Gauge", tavhost::FindClass("Object"));
     cls->AddProperty("Reading", c.declaredType);
-    TAVIobjectStruct* gauge = host().NewObject("Gauge");
+    TAVIobjectStruct* gauge = tavhost::NewObject("Gauge");
 
     auto set = Probe<bool (*)(const char*, TAVIobjectStruct*, const char*, const void*)>("probe_SetProp");
     auto get = Probe<bool (*)(const char*, TAVIobjectStruct*, const char*, void*)>("probe_GetProp");
@@ -984,11 +984,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ArraysTest, StringAndObjectPropertiesHandTheReaderAReference) {
     StartProbe();
-    tavhost::HostClass* cls = host().AddClass("Holder", host().FindClass("Object"));
+    tavhost::HostClass* cls = tavhost::AddClass("Holder", tavhost::FindClass("Object"));
     cls->AddProperty("Label", "String");
     cls->AddProperty("Item", "Object");
-    TAVIobjectStruct* holder = host().NewObject("Holder");
-    TAVIobjectStruct* item = host().NewObject("Object");
+    TAVIobjectStruct* holder = tavhost::NewObject("Holder");
+    TAVIobjectStruct* item = tavhost::NewObject("Object");
     TAVIstringStruct* label = String("label");
     auto set = Probe<bool (*)(const char*, TAVIobjectStruct*, const char*, const void*)>("probe_SetProp");
     auto get = Probe<bool (*)(const char*, TAVIobjectStruct*, const char*, void*)>("probe_GetProp");
@@ -1000,7 +1000,7 @@ TEST_F(ArraysTest, StringAndObjectPropertiesHandTheReaderAReference) {
     TAVIobjectStruct* readItem = nullptr;
     EXPECT_TRUE(get("String", holder, "Label", &readLabel));
     EXPECT_TRUE(get("Object", holder, "Item", &readItem));
-    EXPECT_EQ(host().Bytes(readLabel), "label");
+    EXPECT_EQ(tavhost::Bytes(readLabel), "label");
     EXPECT_EQ(readItem, item);
     host().Release(readLabel);
     host().Release(readItem);

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "host_fixture.h"
-#include "values.h"
+#include "classes/objects.h"
 
 namespace {
 
@@ -35,13 +35,13 @@ protected:
 
     // An object with a property of every kind the tests read.
     TAVIobjectStruct* Shape() {
-        if (!host().FindClass("TestShape")) {
-            tavhost::HostClass* shape = host().AddClass("TestShape", host().FindClass("Object"));
+        if (!tavhost::FindClass("TestShape")) {
+            tavhost::HostClass* shape = tavhost::AddClass("TestShape", tavhost::FindClass("Object"));
             shape->AddProperty("FillColor", "Color");
             shape->AddProperty("Area", "Int64");
             shape->AddProperty("Width", "Double");
         }
-        return host().NewObject("TestShape");
+        return tavhost::NewObject("TestShape");
     }
 };
 
@@ -87,7 +87,7 @@ TEST_F(BindingTest, WithoutRegisterPluginVersionNothingIsRegisteredAndNothingCra
         tavhost::Plugin& plugin = Load(name);
         EXPECT_EQ(plugin.Start(), 0) << name;
     }
-    EXPECT_THAT(host().registrations(), IsEmpty());
+    EXPECT_THAT(tavhost::Registry::Instance().registrations(), IsEmpty());
     EXPECT_EQ(host().announcedVersion(), 0);
 }
 
@@ -266,9 +266,9 @@ void SevenLibrariesInOneProcess() {
         reinterpret_cast<int32_t (*)(TAVIresolver)>(dlsym(handles[i], "TAVIPluginMain"))(&tavhost::Host::Resolve);
         host.EndPlugin();
     }
-    if (host.registrations().size() != 6) fail("libTWNetCodecs did not register its six methods");
+    if (tavhost::Registry::Instance().registrations().size() != 6) fail("libTWNetCodecs did not register its six methods");
 
-    TAVIstringStruct* text = host.NewString("abc", kTAVIEncodingASCII);
+    TAVIstringStruct* text = tavhost::NewString("abc", kTAVIEncodingASCII);
     using Contents = const char* (*)(TAVIstringStruct*, uint32_t*);
     void* first = handles[0];   // qvrpicture
     void* second = handles[3];  // qvrutil
@@ -291,9 +291,9 @@ void SevenLibrariesInOneProcess() {
 
     // libTWNetCodecs works beside them.
     auto encode = reinterpret_cast<TAVIstringStruct* (*)(TAVIstringStruct*, int32_t)>(
-        host.FindMethod("EncodeBase64", 2)->function);
+        tavhost::Registry::Instance().FindMethod("EncodeBase64", 2)->function);
     TAVIstringStruct* encoded = encode(text, 76);
-    if (!encoded || host.Bytes(encoded) != "YWJj") fail("EncodeBase64 failed beside the branded libraries");
+    if (!encoded || tavhost::Bytes(encoded) != "YWJj") fail("EncodeBase64 failed beside the branded libraries");
     host.Release(encoded);
     host.Release(text);
     if (!host.ledger().LiveSince(0).empty() || !host.ledger().problems().empty()) fail("references unbalanced");

@@ -161,7 +161,7 @@ class DataBlockBytes : public DataTest, public ::testing::WithParamInterface<std
 TEST_P(DataBlockBytes, StayWithinTheBlock) {
     const auto& [c, version] = GetParam();
     StartProbe(version);
-    TAVImemoryBlockStruct* block = host().NewMemoryBlock(Counting(100));
+    TAVImemoryBlockStruct* block = tavhost::NewMemoryBlock(Counting(100));
     ASSERT_NE(block, nullptr);
     twData* data = OfBlock(block, c.offset, c.length);
     if (c.expectedOffset < 0) {
@@ -196,7 +196,7 @@ TEST_P(DataBlockAccess, GivesSizeAndData) {
     StartProbe(GetParam());
     auto size = Probe<int32_t (*)(TAVImemoryBlockStruct*)>("probe_BlockSize");
     auto ptr = Probe<void* (*)(TAVImemoryBlockStruct*)>("probe_BlockPtr");
-    TAVImemoryBlockStruct* block = host().NewMemoryBlock("four");
+    TAVImemoryBlockStruct* block = tavhost::NewMemoryBlock("four");
     EXPECT_EQ(size(block), 4);
     ASSERT_NE(ptr(block), nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(ptr(block)), 4), "four");
@@ -207,7 +207,7 @@ TEST_P(DataBlockAccess, GivesSizeAndData) {
 
 TEST_P(DataBlockAccess, EmptyBlockViewsNothingAtItsAddress) {
     StartProbe(GetParam());
-    TAVImemoryBlockStruct* block = host().NewMemoryBlock("");
+    TAVImemoryBlockStruct* block = tavhost::NewMemoryBlock("");
     ASSERT_NE(block, nullptr);
     twData* data = OfBlock(block, 0, 0);
     EXPECT_EQ(Address(data), BlockData(block));
@@ -278,7 +278,7 @@ TEST_P(DataHostBlocks, AreReadTheSameDirectlyAndThroughServices) {
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(std::string(data, static_cast<size_t>(c.expectedSize)), std::string(c.expectedSize, '\0'));
     }
-    EXPECT_EQ(host().MemoryBlockBytes(block), std::string(c.expectedSize, '\0'));
+    EXPECT_EQ(tavhost::MemoryBlockBytes(block), std::string(c.expectedSize, '\0'));
     host().Release(block);
 }
 
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, DataHostBlocks,
 
 TEST_F(DataTest, OtherObjectsAreNoMemoryBlocks) {
     StartProbe();
-    TAVIobjectStruct* encoding = host().NewTextEncoding(kTAVIEncodingUTF8);
+    TAVIobjectStruct* encoding = tavhost::NewTextEncoding(kTAVIEncodingUTF8);
     EXPECT_FALSE(Probe<bool (*)(TAVIobjectStruct*)>("probe_IsMemoryBlock")(encoding));
     host().Release(encoding);
 }
@@ -301,7 +301,7 @@ TEST_F(DataTest, OtherObjectsAreNoMemoryBlocks) {
 TEST_F(DataTest, LeakHandsTheReferencesOver) {
     StartProbe();
     TAVIstringStruct* string = String("abc");
-    TAVImemoryBlockStruct* block = host().NewMemoryBlock("xyz");
+    TAVImemoryBlockStruct* block = tavhost::NewMemoryBlock("xyz");
     twData* ofString = OfString(string);
     twData* ofBlock = OfBlock(block, 0, 0);
     auto leak = Probe<void (*)(twData*)>("probe_LeakData");
@@ -324,7 +324,7 @@ TEST_F(DataTest, ChainFindsTheNewestViewOfAValue) {
     TAVIstringStruct* one = String("one");
     TAVIstringStruct* two = String("two");
     TAVIstringStruct* absent = String("absent");
-    TAVImemoryBlockStruct* block = host().NewMemoryBlock("block");
+    TAVImemoryBlockStruct* block = tavhost::NewMemoryBlock("block");
     auto add = Probe<twData* (*)(twData*, twData*)>("probe_AddDataChain");
     auto findString = Probe<twData* (*)(twData*, TAVIstringStruct*)>("probe_RecycleString");
     auto findBlock = Probe<twData* (*)(twData*, TAVImemoryBlockStruct*)>("probe_RecycleBlock");

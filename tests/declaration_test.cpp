@@ -1,4 +1,4 @@
-#include "../devhost/declaration.h"
+#include "language/declaration.h"
 
 #include <gtest/gtest.h>
 

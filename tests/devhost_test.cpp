@@ -1,7 +1,9 @@
 // The development host itself: the instrument every plug-in test relies on.
 // Its services are called here through the resolver, as a plug-in calls them.
 #include "host_fixture.h"
-#include "values.h"
+#include "classes/objects.h"
+
+#include <set>
 
 namespace {
 
@@ -20,6 +22,53 @@ protected:
         return reinterpret_cast<Fn>(found);
     }
 };
+
+// Services that no room of the development host provides yet. Each room that
+// arrives takes its services off this list.
+const std::set<std::string> kNotProvidedYet = {
+    // background tasks, delegates and plug-in data
+    "TAVIRegisterBackgroundTask", "TAVIUnregisterBackgroundTask", "TAVIGetDelegateInvoker", "TAVIGetPluginData",
+    // pictures and graphics
+    "TAVINewPicture", "TAVIGetPictureGraphics", "TAVIGetPictureType", "TAVIGetPictureMask",
+    "TAVILockPictureDescription", "TAVILockPictureDescriptionWithNativeType", "TAVIUnlockPictureDescription",
+    "TAVIPictureClearCache", "TAVIBuildPictureFromBuffer", "TAVIBuildPictureFromGWorld", "TAVIDrawPicturePrimitive",
+    "TAVIGraphicsDC", "TAVIGraphicsDrawString", "GraphicsDrawLine", "TAVIGetFontEncoding",
+    // controls
+    "TAVIGetEventInstance", "TAVIGetControlWindow", "TAVIGetControlBounds", "TAVIGetControlGraphics",
+    "TAVIGetTabPanelVisible",
+    // databases: no plug-in registers a database engine
+    "TAVIConstructDBDatabase", "TAVIGetDBFromTAVIdbDatabase", "TAVIGetDBUserName", "TAVIGetDBPassword",
+    "TAVIGetDBDatabaseName", "TAVIdbDatabaseFromDBDatabase", "TAVIdbCursorFromDBCursor",
+    "TAVIGetCursorFromTAVIdbCursor",
+};
+
+// The list of services is the host interface: every binding in it resolves in
+// the development host under its own lookup name, or is named above.
+TEST(ServiceList, EveryServiceIsProvidedOrNotYet) {
+    tavhost::Host& host = tavhost::Host::Instance();
+    std::vector<std::string> missing, providedButListed;
+    auto check = [&](const char* binding, const char* lookupName) {
+        bool provided = host.Provides(lookupName);
+        bool notYet = kNotProvidedYet.count(binding) != 0;
+        if (!provided && !notYet) missing.push_back(std::string(binding) + " (\"" + lookupName + "\")");
+        if (provided && notYet) providedButListed.push_back(binding);
+    };
+#define TAVI_SERVICE(cache, binding, ...) check(#binding, tavi::lookup::binding);
+#include "tavi_services.def"
+#undef TAVI_SERVICE
+#define TAVI_ARRAY_INSERT_0(name)
+#define TAVI_ARRAY_INSERT_1(name) check("TAVIInsertArrayValue" #name, tavi::lookup::TAVIInsertArrayValue##name);
+#define TAVI_ARRAY_TYPE(name, type, canInsert)                                  \
+    check("TAVIGetArrayValue" #name, tavi::lookup::TAVIGetArrayValue##name); \
+    check("TAVISetArrayValue" #name, tavi::lookup::TAVISetArrayValue##name); \
+    TAVI_ARRAY_INSERT_##canInsert(name)
+#include "tavi_array_types.def"
+#undef TAVI_ARRAY_TYPE
+#undef TAVI_ARRAY_INSERT_0
+#undef TAVI_ARRAY_INSERT_1
+    EXPECT_THAT(missing, IsEmpty()) << "services the host lacks without saying so";
+    EXPECT_THAT(providedButListed, IsEmpty()) << "services provided now: take them off the list";
+}
 
 TEST_F(DevHostTest, OverReleaseIsReportedNotFatal) {
     TAVIstringStruct* text = String("once");
@@ -63,8 +112,8 @@ TEST_P(Conversions, ConvertStringAndStringDataAgree) {
     TAVIstringStruct* source = String(c.bytes, c.from);
     TAVIstringStruct* converted = Service<TAVIConvertString_fn>("TAVIConvertString")(source, c.to);
     ASSERT_NE(converted, nullptr);
-    EXPECT_EQ(host().Bytes(converted), c.expected);
-    EXPECT_EQ(host().Encoding(converted), c.to);
+    EXPECT_EQ(tavhost::Bytes(converted), c.expected);
+    EXPECT_EQ(tavhost::Encoding(converted), c.to);
 
     TAVIstringData data{};
     ASSERT_TRUE(Service<TAVIGetStringData_fn>("PluginGetStringData")(source, c.to, &data));
@@ -85,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"windows1252_euro_to_utf8", "\x80", kTAVIEncodingWindows1252, kTAVIEncodingUTF8,
                        "\xE2\x82\xAC"},
         ConversionCase{"macroman_to_utf8", "\x8E", kTAVIEncodingMacRoman, kTAVIEncodingUTF8, "\xC3\xA9"},
-        ConversionCase{"no_encoding_keeps_bytes", "\xE9", kTAVIEncodingNone, kTAVIEncodingUTF8, "\xE9"}),
+        // Bytes without an encoding read as ISO-8859-1, so what arrives is valid UTF-8.
+        ConversionCase{"no_encoding_reads_as_latin1", "\xE9", kTAVIEncodingNone, kTAVIEncodingUTF8, "\xC3\xA9"},
+        ConversionCase{"utf8_to_no_encoding_gives_latin1_bytes", "\xC3\xA9", kTAVIEncodingUTF8, kTAVIEncodingNone,
+                       "\xE9"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(DevHostTest, UndisposedStringDataIsALeak) {
@@ -105,8 +157,8 @@ TEST_F(DevHostTest, AddingStringsOfTwoEncodingsMeetsInUTF8) {
     TAVIstringStruct* a = String("caf", kTAVIEncodingASCII);
     TAVIstringStruct* b = String("\xE9", kTAVIEncodingLatin1);
     TAVIstringStruct* joined = Service<TAVIAddStrings_fn>("RuntimeAddString")(a, b);
-    EXPECT_EQ(host().Bytes(joined), "caf\xC3\xA9");
-    EXPECT_EQ(host().Encoding(joined), kTAVIEncodingUTF8);
+    EXPECT_EQ(tavhost::Bytes(joined), "caf\xC3\xA9");
+    EXPECT_EQ(tavhost::Encoding(joined), kTAVIEncodingUTF8);
     TAVIstringStruct* upper = String("CAF", kTAVIEncodingASCII);
     EXPECT_EQ(Service<TAVICompareStrings_fn>("RuntimeStringCompare")(a, upper), 0) << "the language ignores case";
     for (TAVIstringStruct* s : {a, b, joined, upper}) host().Release(s);
@@ -122,18 +174,18 @@ TEST_F(DevHostTest, ExceptionsCarryClassMessageAndNumber) {
     Service<TAVIRaiseException_fn>("RuntimeRaiseException")(exception);
     host().Release(exception);
 
-    std::optional<tavhost::RaisedException> raised = host().TakeException();
+    std::optional<tavhost::RaisedException> raised = tavhost::TakeException();
     ASSERT_TRUE(raised);
     EXPECT_EQ(raised->className, "OutOfBoundsException");
     EXPECT_EQ(raised->message, "Parameter index  is too big.");
     EXPECT_EQ(raised->errorNumber, 12);
-    EXPECT_FALSE(host().TakeException());
+    EXPECT_FALSE(tavhost::TakeException());
 }
 
 TEST_F(DevHostTest, ObjectTypesFollowTheClassHierarchy) {
     auto type = Service<TAVIGetClassRef_fn>("pluginObjectType");
     auto isa = Service<TAVIObjectIsA_fn>("RuntimeObjectIsa");
-    TAVIobjectStruct* nil = host().NewObject("NilObjectException");
+    TAVIobjectStruct* nil = tavhost::NewObject("NilObjectException");
     EXPECT_TRUE(isa(nil, type("RuntimeException")));
     EXPECT_TRUE(isa(nil, type("nilobjectexception")));
     EXPECT_FALSE(isa(nil, type("TextEncoding")));
@@ -143,10 +195,10 @@ TEST_F(DevHostTest, ObjectTypesFollowTheClassHierarchy) {
 }
 
 TEST_F(DevHostTest, PropertiesAreTypedAndNarrowedToTheirWidth) {
-    tavhost::HostClass* gauge = host().AddClass("Gauge", host().FindClass("Object"));
+    tavhost::HostClass* gauge = tavhost::AddClass("Gauge", tavhost::FindClass("Object"));
     gauge->AddProperty("Level", "Int8");
     gauge->AddProperty("Label", "String");
-    TAVIobjectStruct* object = host().NewObject("Gauge");
+    TAVIobjectStruct* object = tavhost::NewObject("Gauge");
     int32_t level = 0;
     EXPECT_TRUE(Service<TAVISetPropValueInt32_fn>("TAVISetPropValueInt")(object, "level", 200));
     EXPECT_TRUE(Service<TAVIGetPropValueInt32_fn>("TAVIGetPropValueInt")(object, "Level", &level));
@@ -163,7 +215,7 @@ TEST_F(DevHostTest, PropertiesAreTypedAndNarrowedToTheirWidth) {
     TAVIstringStruct* held = nullptr;
     ASSERT_TRUE(Service<TAVIGetPropValueString_fn>("TAVIGetPropValueString")(object, "Label", &held));
     EXPECT_TRUE(setString(object, "Label", held));
-    EXPECT_EQ(host().Bytes(held), "full");
+    EXPECT_EQ(tavhost::Bytes(held), "full");
     host().Release(held);
     host().Release(object);
 }
@@ -180,14 +232,14 @@ TEST_F(DevHostTest, GlobalMethodsAreFoundBySignatureNotSpelling) {
 }
 
 TEST_F(DevHostTest, DefineEncodingCopiesASharedString) {
-    auto define = reinterpret_cast<TAVIDefineEncoding_fn>(host().GlobalMethod(TAVI_DEFINE_ENCODING_DECLARATION));
-    TAVIobjectStruct* utf8 = host().NewTextEncoding(kTAVIEncodingUTF8);
+    auto define = reinterpret_cast<TAVIDefineEncoding_fn>(tavhost::GlobalMethod(TAVI_DEFINE_ENCODING_DECLARATION));
+    TAVIobjectStruct* utf8 = tavhost::NewTextEncoding(kTAVIEncodingUTF8);
     TAVIstringStruct* shared = String("abc", kTAVIEncodingNone);
     Service<TAVILockString_fn>("TAVILockString")(shared);
     TAVIstringStruct* defined = define(shared, utf8);
     EXPECT_NE(defined, shared);
-    EXPECT_EQ(host().Encoding(shared), kTAVIEncodingNone) << "the other holder's string is unchanged";
-    EXPECT_EQ(host().Encoding(defined), kTAVIEncodingUTF8);
+    EXPECT_EQ(tavhost::Encoding(shared), kTAVIEncodingNone) << "the other holder's string is unchanged";
+    EXPECT_EQ(tavhost::Encoding(defined), kTAVIEncodingUTF8);
     for (TAVIstringStruct* s : {shared, shared, defined}) host().Release(s);
     host().Release(utf8);
 }
@@ -208,9 +260,9 @@ TEST_P(MalformedDeclarations, AreRefusedAndReported) {
     host().BeginPlugin("probe");
     EXPECT_EQ(Service<TAVIRegisterMethod_fn>("PluginRegisterMethod")(&record), 0);
     host().EndPlugin();
-    ASSERT_THAT(host().registrationErrors(), SizeIs(1));
-    EXPECT_THAT(host().registrationErrors()[0], HasSubstr("probe: method"));
-    EXPECT_THAT(host().methods(), IsEmpty());
+    ASSERT_THAT(tavhost::Registry::Instance().registrationErrors(), SizeIs(1));
+    EXPECT_THAT(tavhost::Registry::Instance().registrationErrors()[0], HasSubstr("probe: method"));
+    EXPECT_THAT(tavhost::Registry::Instance().methods(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Registration, MalformedDeclarations,
@@ -230,7 +282,7 @@ TEST_F(DevHostTest, DirectPropertyOutsideTheInstanceDataIsRefused) {
     record.properties = properties;
     record.propertyCount = 1;
     EXPECT_EQ(Service<TAVIRegisterClass_fn>("PluginRegisterClass")(&record), 0);
-    EXPECT_THAT(host().registrationErrors(), ElementsAre(HasSubstr("outside its 16 bytes")));
+    EXPECT_THAT(tavhost::Registry::Instance().registrationErrors(), ElementsAre(HasSubstr("outside its 16 bytes")));
     properties[0].parameter = 12;
     EXPECT_EQ(Service<TAVIRegisterClass_fn>("PluginRegisterClass")(&record), 1);
 }

@@ -15,7 +15,7 @@ protected:
     }
 
     tavhost::RaisedException Raised() {
-        std::optional<tavhost::RaisedException> raised = host().TakeException();
+        std::optional<tavhost::RaisedException> raised = tavhost::TakeException();
         EXPECT_TRUE(raised) << "nothing was raised";
         return raised.value_or(tavhost::RaisedException{});
     }
@@ -82,7 +82,7 @@ TEST_F(ErrorsTest, WithoutAnyExceptionClassNothingIsRaised) {
     StartProbe();
     host().Hide("PluginNewInstance");
     Probe<void (*)(const char*, const char*, int)>("probe_Raise")("RuntimeException", "lost", 0);
-    EXPECT_FALSE(host().TakeException());
+    EXPECT_FALSE(tavhost::TakeException());
 }
 
 TEST_F(ErrorsTest, ThreePartsAreJoinedAndNilPartsSkipped) {
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ErrorsTest, WorkThatSucceedsRaisesNothing) {
     EXPECT_EQ(Probe<int (*)(const char*)>("probe_Translate")("none"), 1);
-    EXPECT_FALSE(host().TakeException());
+    EXPECT_FALSE(tavhost::TakeException());
 }
 
 }  // namespace

@@ -13,7 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "classes/exceptions.h"
+#include "classes/folderitems.h"
+#include "classes/globals.h"
+#include "classes/memoryblocks.h"
+#include "classes/objects.h"
+#include "classes/strings.h"
+#include "classes/text.h"
+#include "classes/textencodings.h"
+#include "core/host.h"
+#include "registry/registry.h"
 
 namespace tavtest {
 
@@ -76,14 +85,14 @@ protected:
     // A registered global method as a typed function pointer.
     template <class Fn>
     Fn Method(const std::string& name, size_t argumentCount) {
-        const tavhost::CallableMethod* method = host().FindMethod(name, argumentCount);
+        const tavhost::CallableMethod* method = tavhost::Registry::Instance().FindMethod(name, argumentCount);
         EXPECT_NE(method, nullptr) << name << " is not registered";
         return method ? reinterpret_cast<Fn>(method->function) : nullptr;
     }
 
     // A host string the test owns until Released.
     TAVIstringStruct* String(std::string_view bytes, uint32_t encoding = kTAVIEncodingUTF8) {
-        return host().NewString(bytes, encoding);
+        return tavhost::NewString(bytes, encoding);
     }
 
 private:

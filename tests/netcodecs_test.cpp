@@ -53,8 +53,8 @@ protected:
         Result result;
         if (!out) return result;
         result.nil = false;
-        result.bytes = host().Bytes(out);
-        result.encoding = host().Encoding(out);
+        result.bytes = tavhost::Bytes(out);
+        result.encoding = tavhost::Encoding(out);
         host().Release(out);
         return result;
     }
@@ -62,9 +62,9 @@ protected:
 
 TEST_F(NetCodecsTest, RegistersSixGlobalMethodsInOrder) {
     EXPECT_EQ(host().announcedVersion(), 13);
-    EXPECT_THAT(host().registrationErrors(), IsEmpty());
+    EXPECT_THAT(tavhost::Registry::Instance().registrationErrors(), IsEmpty());
     std::vector<std::string> declarations;
-    for (const tavhost::CallableMethod& method : host().methods()) {
+    for (const tavhost::CallableMethod& method : tavhost::Registry::Instance().methods()) {
         declarations.push_back(method.text);
         EXPECT_EQ(method.flags, 4u) << method.text;
     }
@@ -75,7 +75,7 @@ TEST_F(NetCodecsTest, RegistersSixGlobalMethodsInOrder) {
                             "DecodeQuotedPrintable(data As String, encoding as TextEncoding = nil) As String",
                             "EncodeURLComponent(data As String) As String",
                             "DecodeURLComponent(data As String, encoding as TextEncoding = nil) As String"));
-    for (const tavhost::Registration& r : host().registrations()) {
+    for (const tavhost::Registration& r : tavhost::Registry::Instance().registrations()) {
         EXPECT_EQ(r.kind, tavhost::RecordKind::Method);
         const auto* record = static_cast<const TAVImethodDefinition*>(r.record);
         EXPECT_EQ(record->setter, nullptr);
@@ -155,11 +155,11 @@ TEST_F(NetCodecsTest, NilGivesNilWithoutTouchingTheHost) {
                                "EncodeURLComponent", "DecodeURLComponent"})
         EXPECT_EQ(Call(method, nullptr, 76, nullptr), nullptr) << method;
     EXPECT_THAT(host().lookups(), IsEmpty());
-    EXPECT_THAT(host().globalCalls(), IsEmpty());
+    EXPECT_THAT(tavhost::GlobalCalls(), IsEmpty());
 }
 
 TEST_F(NetCodecsTest, DecodersDefineTheCallersEncoding) {
-    TAVIobjectStruct* utf8 = host().NewTextEncoding(kTAVIEncodingUTF8);
+    TAVIobjectStruct* utf8 = tavhost::NewTextEncoding(kTAVIEncodingUTF8);
     for (const char* method : {"DecodeBase64", "DecodeQuotedPrintable", "DecodeURLComponent"}) {
         const std::map<std::string, std::string> inputs = {
             {"DecodeBase64", "w6k="}, {"DecodeQuotedPrintable", "=C3=A9"}, {"DecodeURLComponent", "%C3%A9"}};
@@ -169,23 +169,23 @@ TEST_F(NetCodecsTest, DecodersDefineTheCallersEncoding) {
         EXPECT_EQ(result.encoding, kTAVIEncodingUTF8) << method;
     }
     host().Release(utf8);
-    EXPECT_THAT(host().globalCalls(), ElementsAre("DefineEncoding(0x8000100)", "DefineEncoding(0x8000100)",
+    EXPECT_THAT(tavhost::GlobalCalls(), ElementsAre("DefineEncoding(0x8000100)", "DefineEncoding(0x8000100)",
                                                   "DefineEncoding(0x8000100)"));
 }
 
 TEST_F(NetCodecsTest, NilEncodingStillGoesThroughDefineEncoding) {
     Result result = Run("DecodeBase64", "YWJj");
     EXPECT_EQ(result.bytes, "abc");
-    EXPECT_THAT(host().globalCalls(), ElementsAre("DefineEncoding(nil)"));
+    EXPECT_THAT(tavhost::GlobalCalls(), ElementsAre("DefineEncoding(nil)"));
 }
 
 TEST_F(NetCodecsTest, WithoutDefineEncodingDecodersReturnTheRawBytes) {
     StartWithout({}, {"DefineEncoding"});
-    TAVIobjectStruct* utf8 = host().NewTextEncoding(kTAVIEncodingUTF8);
+    TAVIobjectStruct* utf8 = tavhost::NewTextEncoding(kTAVIEncodingUTF8);
     Result result = Run("DecodeURLComponent", "%C3%A9", 0, utf8);
     EXPECT_EQ(result.bytes, "\xC3\xA9");
     EXPECT_EQ(result.encoding, kTAVIEncodingNone);
-    EXPECT_THAT(host().globalCalls(), IsEmpty());
+    EXPECT_THAT(tavhost::GlobalCalls(), IsEmpty());
     host().Release(utf8);
 }
 
@@ -212,7 +212,7 @@ TEST_F(NetCodecsTest, WithoutTheStringBuilderTheResultIsNil) {
 
 TEST_F(NetCodecsTest, WithoutRegisterPluginVersionNothingIsRegistered) {
     StartWithout({"RegisterPluginVersion"});
-    EXPECT_THAT(host().registrations(), IsEmpty());
+    EXPECT_THAT(tavhost::Registry::Instance().registrations(), IsEmpty());
 }
 
 // Random bytes of many lengths survive every encoding and come back intact.

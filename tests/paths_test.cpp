@@ -12,7 +12,7 @@
 #include <string>
 
 #include "probe_fixture.h"
-#include "values.h"
+#include "classes/objects.h"
 
 class twPath;
 
@@ -77,7 +77,7 @@ protected:
         return value ? value->references : 0;
     }
 
-    std::optional<tavhost::RaisedException> Raised() { return host().TakeException(); }
+    std::optional<tavhost::RaisedException> Raised() { return tavhost::TakeException(); }
 
     template <class Fn>
     static Fn Service(const char* name) {
@@ -91,7 +91,7 @@ class PathViews : public PathsTest, public ::testing::WithParamInterface<HostVer
 
 TEST_P(PathViews, ShowTheItemsPathInEachEncoding) {
     Start(GetParam());
-    TAVIfolderItemStruct* item = host().NewFolderItem("/tmp/d\xC3\xA4t\xC3\xA4/\xF0\x9F\x93\x81 file.txt");
+    TAVIfolderItemStruct* item = tavhost::NewFolderItem("/tmp/d\xC3\xA4t\xC3\xA4/\xF0\x9F\x93\x81 file.txt");
     EXPECT_EQ(UnixPath(item), "/tmp/d\xC3\xA4t\xC3\xA4/\xF0\x9F\x93\x81 file.txt");
     int32_t lengthWChar = -1;
     EXPECT_EQ(WidePath(item, &lengthWChar), L"/tmp/d\u00E4t\u00E4/\U0001F4C1 file.txt");
@@ -102,7 +102,7 @@ TEST_P(PathViews, ShowTheItemsPathInEachEncoding) {
 
 TEST_P(PathViews, KeepTheirFirstAnswer) {
     Start(GetParam());
-    TAVIfolderItemStruct* item = host().NewFolderItem("/usr/lib");
+    TAVIfolderItemStruct* item = tavhost::NewFolderItem("/usr/lib");
     EXPECT_TRUE(Probe<bool (*)(TAVIfolderItemStruct*)>("probe_PathKeepsItsFirstAnswer")(item));
     host().Release(item);
 }
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, PathViews, ::testing::ValuesIn(kHostVersions),
 TEST_F(PathsTest, AHostWithoutPathsGivesNoPath) {
     StartHostWithout({"TAVIpathFromFolderItem"});
     StartProbe(host().config());
-    TAVIfolderItemStruct* item = host().NewFolderItem("/tmp");
+    TAVIfolderItemStruct* item = tavhost::NewFolderItem("/tmp");
     int32_t lengthWChar = -1;
     EXPECT_EQ(UnixPath(item), std::nullopt);
     EXPECT_EQ(WidePath(item, &lengthWChar), std::nullopt);
@@ -132,7 +132,7 @@ TEST_F(PathsTest, AHostWithoutPathsGivesNoPath) {
 
 TEST_F(PathsTest, AViewHoldsOneReferenceOnItsItemUntilItIsDestroyed) {
     StartProbe();
-    TAVIfolderItemStruct* item = host().NewFolderItem("/tmp/held");
+    TAVIfolderItemStruct* item = tavhost::NewFolderItem("/tmp/held");
     const int before = References(item);
     twPath* view = Probe<twPath* (*)(TAVIfolderItemStruct*)>("probe_PathOpen")(item);
     EXPECT_EQ(References(item), before + 1);
@@ -143,7 +143,7 @@ TEST_F(PathsTest, AViewHoldsOneReferenceOnItsItemUntilItIsDestroyed) {
 
 TEST_F(PathsTest, ChainsAreFreedTogether) {
     StartProbe();
-    TAVIfolderItemStruct* items[] = {host().NewFolderItem("/a"), nullptr, host().NewFolderItem("/b/c")};
+    TAVIfolderItemStruct* items[] = {tavhost::NewFolderItem("/a"), nullptr, tavhost::NewFolderItem("/b/c")};
     char out[256];
     int32_t views = Probe<int32_t (*)(TAVIfolderItemStruct**, int32_t, char*, size_t)>("probe_PathChain")(
         items, 3, out, sizeof out);
@@ -178,7 +178,7 @@ protected:
     std::string StringProperty(TAVIobjectStruct* item, const char* name) {
         TAVIstringStruct* value = nullptr;
         if (!Service<TAVIGetPropValueString_fn>("TAVIGetPropValueString")(item, name, &value)) return "(none)";
-        std::string bytes = host().Bytes(value);
+        std::string bytes = tavhost::Bytes(value);
         host().Release(value);
         return bytes;
     }
@@ -199,28 +199,28 @@ protected:
 };
 
 TEST_F(FolderItems, NameDisplayNameAndParentFollowThePath) {
-    TAVIfolderItemStruct* item = host().NewFolderItem(folder_ + "/a.txt/");
-    EXPECT_EQ(host().FolderItemPath(item), folder_ + "/a.txt") << "without the trailing separator";
+    TAVIfolderItemStruct* item = tavhost::NewFolderItem(folder_ + "/a.txt/");
+    EXPECT_EQ(tavhost::FolderItemPath(item), folder_ + "/a.txt") << "without the trailing separator";
     EXPECT_EQ(StringProperty(item, "Name"), "a.txt");
     EXPECT_EQ(StringProperty(item, "DisplayName"), "a.txt");
     TAVIobjectStruct* parent = ObjectProperty(item, "Parent");
-    EXPECT_EQ(host().FolderItemPath(parent), folder_);
+    EXPECT_EQ(tavhost::FolderItemPath(parent), folder_);
     host().Release(parent);
     host().Release(item);
 
-    TAVIfolderItemStruct* root = host().NewFolderItem("/");
+    TAVIfolderItemStruct* root = tavhost::NewFolderItem("/");
     EXPECT_EQ(StringProperty(root, "Name"), "/");
     EXPECT_EQ(ObjectProperty(root, "Parent"), nullptr);
     host().Release(root);
 }
 
 TEST_F(FolderItems, PathServiceGivesANewStringOfThePath) {
-    TAVIfolderItemStruct* item = host().NewFolderItem(folder_);
+    TAVIfolderItemStruct* item = tavhost::NewFolderItem(folder_);
     TAVIstringStruct* path = Service<TAVIpathFromFolderItem_fn>("TAVIpathFromFolderItem")(item);
-    EXPECT_EQ(host().Bytes(path), folder_);
-    EXPECT_EQ(host().Encoding(path), kTAVIEncodingUTF8);
+    EXPECT_EQ(tavhost::Bytes(path), folder_);
+    EXPECT_EQ(tavhost::Encoding(path), kTAVIEncodingUTF8);
     host().Release(path);
-    TAVIobjectStruct* other = host().NewObject("Object");
+    TAVIobjectStruct* other = tavhost::NewObject("Object");
     EXPECT_EQ(Service<TAVIpathFromFolderItem_fn>("TAVIpathFromFolderItem")(other), nullptr);
     EXPECT_EQ(Service<TAVIpathFromFolderItem_fn>("TAVIpathFromFolderItem")(nullptr), nullptr);
     host().Release(other);
@@ -228,7 +228,7 @@ TEST_F(FolderItems, PathServiceGivesANewStringOfThePath) {
 }
 
 TEST_F(FolderItems, TrueItemCountsTheFoldersEntriesFromOneInNameOrder) {
-    TAVIfolderItemStruct* item = host().NewFolderItem(folder_);
+    TAVIfolderItemStruct* item = tavhost::NewFolderItem(folder_);
     TrueItem_fn trueItem = TrueItem(item);
     ASSERT_NE(trueItem, nullptr);
     struct Case {
@@ -242,10 +242,10 @@ TEST_F(FolderItems, TrueItemCountsTheFoldersEntriesFromOneInNameOrder) {
             EXPECT_EQ(entry, nullptr);
             continue;
         }
-        EXPECT_EQ(host().FolderItemPath(entry), folder_ + "/" + c.name);
+        EXPECT_EQ(tavhost::FolderItemPath(entry), folder_ + "/" + c.name);
         host().Release(entry);
     }
-    TAVIfolderItemStruct* file = host().NewFolderItem(folder_ + "/a.txt");
+    TAVIfolderItemStruct* file = tavhost::NewFolderItem(folder_ + "/a.txt");
     EXPECT_EQ(trueItem(file, 1), nullptr) << "a file has no entries";
     host().Release(file);
     host().Release(item);
@@ -255,9 +255,9 @@ TEST_F(FolderItems, ObjectTestsTellFolderItemsAndMemoryBlocksApart) {
     StartProbe();
     auto isFolderItem = Probe<bool (*)(TAVIobjectStruct*)>("probe_FrameworkIsFolderItem");
     auto isMemoryBlock = Probe<bool (*)(TAVIobjectStruct*)>("probe_FrameworkIsMemoryBlock");
-    TAVIfolderItemStruct* item = host().NewFolderItem(folder_);
-    TAVImemoryBlockStruct* block = host().NewMemoryBlock("abc");
-    TAVIobjectStruct* object = host().NewObject("Object");
+    TAVIfolderItemStruct* item = tavhost::NewFolderItem(folder_);
+    TAVImemoryBlockStruct* block = tavhost::NewMemoryBlock("abc");
+    TAVIobjectStruct* object = tavhost::NewObject("Object");
     EXPECT_TRUE(isFolderItem(item));
     EXPECT_FALSE(isFolderItem(block));
     EXPECT_FALSE(isFolderItem(object));
@@ -289,7 +289,7 @@ TEST_P(NewMemoryBlocks, HaveTheSizeAskedForWithinTheHostsRange) {
     TAVImemoryBlockStruct* block = Probe<TAVImemoryBlockStruct* (*)(int64_t)>("probe_TAVINewMemoryBlock")(c.size);
     EXPECT_EQ(block != nullptr, c.made);
     if (block) {
-        EXPECT_EQ(host().MemoryBlockBytes(block), std::string(static_cast<size_t>(c.size), '\0'));
+        EXPECT_EQ(tavhost::MemoryBlockBytes(block), std::string(static_cast<size_t>(c.size), '\0'));
         host().Release(block);
     }
     EXPECT_FALSE(Raised());
@@ -337,7 +337,7 @@ TEST_P(BuiltMemoryBlocks, HoldACopyOrReportWhyNot) {
         return;
     }
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(host().MemoryBlockBytes(block), std::string(kBytes, static_cast<size_t>(c.length)));
+    EXPECT_EQ(tavhost::MemoryBlockBytes(block), std::string(kBytes, static_cast<size_t>(c.length)));
     host().Release(block);
 }
 
@@ -381,8 +381,8 @@ TEST_P(MemoryBlockWork, MakesTheBlockWithTheClassConstructor) {
         return;
     }
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(host().ClassName(block), "MemoryBlock");
-    EXPECT_EQ(host().MemoryBlockBytes(block).size(), static_cast<size_t>(c.size));
+    EXPECT_EQ(tavhost::ClassName(block), "MemoryBlock");
+    EXPECT_EQ(tavhost::MemoryBlockBytes(block).size(), static_cast<size_t>(c.size));
     host().Release(block);
 }
 
@@ -445,8 +445,8 @@ TEST_P(OSTypeString, IsTheFourBytesMostSignificantFirst) {
     StartProbe();
     TAVIstringStruct* string = Probe<TAVIstringStruct* (*)(uint32_t)>("probe_BuildOSTypeString")(c.code);
     ASSERT_NE(string, nullptr);
-    EXPECT_EQ(host().Bytes(string), c.bytes);
-    EXPECT_EQ(host().Encoding(string), c.encoding);
+    EXPECT_EQ(tavhost::Bytes(string), c.bytes);
+    EXPECT_EQ(tavhost::Encoding(string), c.encoding);
     host().Release(string);
 }
 

@@ -90,7 +90,7 @@ int32_t VersionOf(const Registration& r) {
 class RegistrationTest : public ProbeTest {
 protected:
     const Registration* Find(const std::string& description) {
-        for (const Registration& r : host().registrations())
+        for (const Registration& r : tavhost::Registry::Instance().registrations())
             if (Describe(r) == description) return &r;
         return nullptr;
     }
@@ -102,7 +102,7 @@ protected:
 
     std::vector<std::string> Descriptions() {
         std::vector<std::string> all;
-        for (const Registration& r : host().registrations()) all.push_back(Describe(r));
+        for (const Registration& r : tavhost::Registry::Instance().registrations()) all.push_back(Describe(r));
         return all;
     }
 
@@ -152,9 +152,9 @@ protected:
 };
 
 TEST_P(RegistrationOnEveryHost, AcceptsEveryRecordWithoutComplaint) {
-    EXPECT_THAT(host().registrationErrors(), IsEmpty());
-    for (const Registration& r : host().registrations()) EXPECT_TRUE(r.accepted) << Describe(r);
-    EXPECT_FALSE(host().registrations().empty());
+    EXPECT_THAT(tavhost::Registry::Instance().registrationErrors(), IsEmpty());
+    for (const Registration& r : tavhost::Registry::Instance().registrations()) EXPECT_TRUE(r.accepted) << Describe(r);
+    EXPECT_FALSE(tavhost::Registry::Instance().registrations().empty());
 }
 
 TEST_P(RegistrationOnEveryHost, ReceivesEachKindInTheOrderOfTheEntry) {
@@ -175,7 +175,7 @@ TEST_P(RegistrationOnEveryHost, ReceivesEachKindInTheOrderOfTheEntry) {
 
 TEST_P(RegistrationOnEveryHost, EveryRecordCarriesTheAnnouncedVersion) {
     EXPECT_EQ(host().announcedVersion(), GetParam().recordVersion);
-    for (const Registration& r : host().registrations()) {
+    for (const Registration& r : tavhost::Registry::Instance().registrations()) {
         if (r.kind != RecordKind::Method) {
             EXPECT_EQ(VersionOf(r), GetParam().recordVersion) << Describe(r);
         }
@@ -218,7 +218,7 @@ TEST_P(RegistrationOnEveryHost, GlobalMethodsCarryTheModuleFlagOnlyInsideTheModu
                                  {"ProbeTwiceQVR", 1, safe | moved},
                                  {"ProbeDesktopQVR", 0, only | moved}};
     for (const Expected& e : expected) {
-        const tavhost::CallableMethod* method = host().FindMethod(e.name, e.arguments);
+        const tavhost::CallableMethod* method = tavhost::Registry::Instance().FindMethod(e.name, e.arguments);
         ASSERT_NE(method, nullptr) << e.name;
         EXPECT_EQ(method->flags, e.flags) << e.name;
         EXPECT_EQ(method->module, GetParam().moduleForms ? "ProbeGlobalsQVR" : "") << e.name;
@@ -341,7 +341,7 @@ TEST_P(RegistrationLayouts, TheControlKeepsItsWordsAndDropsWhatVersion9Lacks) {
     // The shared members lie beyond the version-9 record: untouched, and not
     // read by that host.
     EXPECT_EQ(dial->sharedProperties, Table<TAVIproperty>("probe_DialSharedProperties"));
-    EXPECT_EQ(host().Listing().find("DialCount") == std::string::npos, version9());
+    EXPECT_EQ(tavhost::Registry::Instance().Listing().find("DialCount") == std::string::npos, version9());
 }
 
 TEST_P(RegistrationLayouts, TheModuleCutsEachOfItsArrays) {
@@ -433,20 +433,20 @@ TEST_P(RegistrationModuleForms, PlainMethodsAndLoneSettersGiveOneMemberEach) {
 }
 
 TEST_P(RegistrationModuleForms, AnExtensionOfPropertiesAloneRegistersNothing) {
-    for (const Registration& r : host().registrations()) EXPECT_THAT(Describe(r), Not(HasSubstr("Graphics")));
-    EXPECT_THAT(host().Listing(), Not(HasSubstr("PenTintQVR")));
+    for (const Registration& r : tavhost::Registry::Instance().registrations()) EXPECT_THAT(Describe(r), Not(HasSubstr("Graphics")));
+    EXPECT_THAT(tavhost::Registry::Instance().Listing(), Not(HasSubstr("PenTintQVR")));
 }
 
 TEST_P(RegistrationModuleForms, ModuleMembersAreCallableByTheirRewrittenDeclarations) {
     const tavhost::CallableMethod* setter =
-        host().FindMethod("FrontmostQVR(extends ref as Application, assigns value as Boolean)", 0);
+        tavhost::Registry::Instance().FindMethod("FrontmostQVR(extends ref as Application, assigns value as Boolean)", 0);
     ASSERT_NE(setter, nullptr);
     EXPECT_EQ(setter->module, "ApplicationProbeExtensionQVR");
     EXPECT_EQ(setter->function, Table<TAVImethodDefinition>("probe_ApplicationMethods")[0].setter);
 }
 
 TEST_P(RegistrationModuleForms, TheListingShowsTheSynthesizedModules) {
-    std::string listing = host().Listing();
+    std::string listing = tavhost::Registry::Instance().Listing();
     EXPECT_THAT(listing, HasSubstr("  module ApplicationProbeExtensionQVR  [version " +
                                    std::to_string(host().announcedVersion()) + "]\n"));
     EXPECT_THAT(listing, HasSubstr("    method FrontmostQVR(extends ref as Application, assigns value as Boolean)  "
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(RegistrationHosts, RegistrationModuleForms,
 TEST_F(RegistrationTest, DirectFormsListExtensionsWithTheirOwnDeclarations) {
     for (double version : {2012.5, 3000.0}) {
         StartProbe(version);
-        std::string listing = host().Listing();
+        std::string listing = tavhost::Registry::Instance().Listing();
         EXPECT_THAT(listing, HasSubstr("  extension Application  [version"));
         EXPECT_THAT(listing, HasSubstr("    method FrontmostQVR as Boolean  [flags 0x4, setter]\n"));
         EXPECT_THAT(listing, HasSubstr("  extension Graphics"));
@@ -476,7 +476,7 @@ TEST_F(RegistrationTest, DirectFormsListExtensionsWithTheirOwnDeclarations) {
 
 TEST_F(RegistrationTest, Version9ListingReadsDirectPropertiesAtTheirOffsets) {
     StartProbe(0.0);
-    std::string listing = host().Listing();
+    std::string listing = tavhost::Registry::Instance().Listing();
     EXPECT_THAT(listing, HasSubstr("plugin tavprobe (record version 9)\n"));
     EXPECT_THAT(listing, HasSubstr("  class ProbeThingQVR  [version 9, data 48 bytes, flags 0x0]\n"));
     EXPECT_THAT(listing, HasSubstr("    property Count as Integer  [flags 0x0, instance data +4]\n"));
@@ -569,7 +569,7 @@ protected:
     void SetUp() override {
         RegistrationTest::SetUp();
         StartProbe(2017.0);
-        before_ = host().registrations().size();
+        before_ = tavhost::Registry::Instance().registrations().size();
     }
 
     int32_t RegisterExtension(const std::string& className, const std::string& declaration, bool function,
@@ -583,7 +583,7 @@ protected:
     }
 
     std::vector<Registration> Added() {
-        return {host().registrations().begin() + static_cast<ptrdiff_t>(before_), host().registrations().end()};
+        return {tavhost::Registry::Instance().registrations().begin() + static_cast<ptrdiff_t>(before_), tavhost::Registry::Instance().registrations().end()};
     }
 
     size_t before_ = 0;
@@ -597,7 +597,7 @@ TEST_F(RegistrationModuleBuilding, ModuleNamesAreCutAt99Characters) {
     ASSERT_EQ(added.size(), 2u);
     EXPECT_EQ(Describe(added[0]), "module " + (className + "ProbeExtensionQVR").substr(0, 99));
     EXPECT_EQ(Describe(added[1]), "module " + (std::string(95, 'P') + "GlobalsQVR").substr(0, 99));
-    EXPECT_THAT(host().registrationErrors(), IsEmpty());
+    EXPECT_THAT(tavhost::Registry::Instance().registrationErrors(), IsEmpty());
 }
 
 TEST_F(RegistrationModuleBuilding, AFailedRewriteRegistersNothingOfTheExtensionAndRegistrationGoesOn) {
@@ -613,7 +613,7 @@ TEST_F(RegistrationModuleBuilding, TheHostRefusesASetterFormWithoutAType) {
     EXPECT_EQ(RegisterExtension("Application", "Update", false, true), 0);
     ASSERT_EQ(Added().size(), 1u);
     EXPECT_FALSE(Added()[0].accepted);
-    EXPECT_THAT(host().registrationErrors(),
+    EXPECT_THAT(tavhost::Registry::Instance().registrationErrors(),
                 ElementsAreArray({HasSubstr("\"Update(extends ref as Application, assigns value)\"")}));
 }
 
@@ -662,10 +662,10 @@ TEST_P(RegistrationDataSizes, RoundUpToAMultipleOfSixteenBeforeRegistration) {
     for (double version : {0.0, 2017.0}) {
         StartProbe(version);
         ASSERT_EQ(Probe<int32_t (*)(uint32_t)>("probe_RegisterClassOfSize")(c.declared), 1);
-        EXPECT_EQ(static_cast<const TAVIclassDefinition*>(host().registrations().back().record)->dataSize, c.registered)
+        EXPECT_EQ(static_cast<const TAVIclassDefinition*>(tavhost::Registry::Instance().registrations().back().record)->dataSize, c.registered)
             << "class on " << version;
         ASSERT_EQ(Probe<int32_t (*)(uint32_t)>("probe_RegisterControlOfSize")(c.declared), 1);
-        EXPECT_EQ(static_cast<const TAVIcontrol*>(host().registrations().back().record)->dataSize, c.registered)
+        EXPECT_EQ(static_cast<const TAVIcontrol*>(tavhost::Registry::Instance().registrations().back().record)->dataSize, c.registered)
             << "control on " << version;
     }
 }
@@ -748,10 +748,10 @@ TEST_P(RegistrationMisreadRecords, AreRefused) {
     host().EndPlugin();
     if (c.error) {
         EXPECT_EQ(result, 0);
-        EXPECT_THAT(host().registrationErrors(), ElementsAreArray({HasSubstr(c.error)}));
+        EXPECT_THAT(tavhost::Registry::Instance().registrationErrors(), ElementsAreArray({HasSubstr(c.error)}));
     } else {
         EXPECT_EQ(result, 1);
-        EXPECT_THAT(host().registrationErrors(), IsEmpty());
+        EXPECT_THAT(tavhost::Registry::Instance().registrationErrors(), IsEmpty());
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include "probe/probe_reports.h"
 #include "probe_fixture.h"
-#include "services.h"
-#include "values.h"
+#include "classes/strings.h"
+#include "classes/objects.h"
 
 class twText;
 
@@ -60,7 +60,7 @@ protected:
     // The host string's text, read as UTF-8.
     std::string UTF8Of(TAVIstringStruct* string) {
         std::string utf8;
-        EXPECT_TRUE(tavhost::ConvertBytes(host().Bytes(string), host().Encoding(string), kTAVIEncodingUTF8, utf8));
+        EXPECT_TRUE(tavhost::ConvertBytes(tavhost::Bytes(string), tavhost::Encoding(string), kTAVIEncodingUTF8, utf8));
         return utf8;
     }
 
@@ -215,8 +215,8 @@ TEST_P(TextByVersion, StringWithoutEncodingIsRebuiltAsWindows1252) {
     twText* text = NewText(string);
     TAVIstringStruct* rebuilt = Probe<TAVIstringStruct* (*)(twText*)>("probe_TextString")(text);
     ASSERT_NE(rebuilt, string);
-    EXPECT_EQ(host().Encoding(rebuilt), kTAVIEncodingWindows1252);
-    EXPECT_EQ(host().Bytes(rebuilt), "\xE9");
+    EXPECT_EQ(tavhost::Encoding(rebuilt), kTAVIEncodingWindows1252);
+    EXPECT_EQ(tavhost::Bytes(rebuilt), "\xE9");
     EXPECT_EQ(References(string), 1) << "the view holds the rebuilt string instead";
     EXPECT_EQ(Read(text, "UTF8").bytes, "\xC3\xA9");
     DeleteText(text);
@@ -473,15 +473,15 @@ TEST_P(TextBuilds, MakeHostStringsMarkedWithTheirEncoding) {
     StartProbe(version);
     TAVIstringStruct* built = Build(c.input, c.length == kWhole ? static_cast<int64_t>(c.input.size()) : c.length,
                                     c.encoding);
-    EXPECT_FALSE(host().TakeException());
+    EXPECT_FALSE(tavhost::TakeException());
     if (c.null) {
         EXPECT_EQ(built, nullptr);
         return;
     }
     ASSERT_NE(built, nullptr);
     bool old = version < 2012.0;
-    EXPECT_EQ(host().Bytes(built), old ? c.oldBytes : c.newBytes);
-    EXPECT_EQ(host().Encoding(built), old ? c.oldEncoding : c.newEncoding);
+    EXPECT_EQ(tavhost::Bytes(built), old ? c.oldBytes : c.newBytes);
+    EXPECT_EQ(tavhost::Encoding(built), old ? c.oldEncoding : c.newEncoding);
     host().Release(built);
 }
 
@@ -499,7 +499,7 @@ TEST_F(TextTest, NullDataBuildsNothing) {
         EXPECT_EQ(build(nullptr, 4, encoding), nullptr);
     EXPECT_EQ(build16(nullptr, 4), nullptr);
     EXPECT_EQ(build32(nullptr, 4), nullptr);
-    EXPECT_FALSE(host().TakeException());
+    EXPECT_FALSE(tavhost::TakeException());
 }
 
 // The UTF-32 path by host version, seen through a value the host itself
@@ -522,8 +522,8 @@ TEST_P(TextUTF32Paths, ChooseWhoConverts) {
     TAVIstringStruct* built =
         Probe<TAVIstringStruct* (*)(const void*, int64_t)>("probe_BuildUnicodeStringUTF32")(input.data(), 12);
     ASSERT_NE(built, nullptr);
-    EXPECT_EQ(host().Bytes(built), c.bytes);
-    EXPECT_EQ(host().Encoding(built), c.encoding);
+    EXPECT_EQ(tavhost::Bytes(built), c.bytes);
+    EXPECT_EQ(tavhost::Encoding(built), c.encoding);
     host().Release(built);
 }
 
@@ -540,8 +540,8 @@ TEST_F(TextTest, LargeUTF32InputIsConvertedOnTheHeap) {
     TAVIstringStruct* built = Probe<TAVIstringStruct* (*)(const void*, int64_t)>("probe_BuildUnicodeStringUTF32")(
         values.data(), static_cast<int64_t>(values.size() * 4));
     ASSERT_NE(built, nullptr);
-    EXPECT_EQ(host().Encoding(built), kTAVIEncodingUTF16);
-    EXPECT_EQ(host().Bytes(built).size(), 4000u);
+    EXPECT_EQ(tavhost::Encoding(built), kTAVIEncodingUTF16);
+    EXPECT_EQ(tavhost::Bytes(built).size(), 4000u);
     EXPECT_EQ(UTF8Of(built).substr(0, 8), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
     host().Release(built);
 }
@@ -566,7 +566,7 @@ TEST_P(TextBuildFaults, BecomeHostExceptionsAndNull) {
         throw std::runtime_error("the host gave up");
     });
     EXPECT_EQ(Build("abc", 3, kTAVIEncodingUTF8), nullptr);
-    std::optional<tavhost::RaisedException> raised = host().TakeException();
+    std::optional<tavhost::RaisedException> raised = tavhost::TakeException();
     ASSERT_TRUE(raised);
     EXPECT_EQ(raised->className, c.className);
     EXPECT_EQ(raised->message, c.message);
@@ -605,7 +605,7 @@ TEST_P(TextCStrings, BecomeHostStrings) {
             continue;
         }
         ASSERT_NE(built, nullptr) << c.what;
-        EXPECT_EQ(host().Bytes(built), c.bytes) << c.what;
+        EXPECT_EQ(tavhost::Bytes(built), c.bytes) << c.what;
         host().Release(built);
     }
 
@@ -676,7 +676,7 @@ TEST_P(TextValues, AreBuiltWithTheEncodingsName) {
         return;
     }
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(host().TextUTF8(text), c.utf8);
+    EXPECT_EQ(tavhost::TextUTF8(text), c.utf8);
     host().Release(text);
 }
 
@@ -685,9 +685,9 @@ INSTANTIATE_TEST_SUITE_P(Encodings, TextValues, ::testing::ValuesIn(kTextCases),
 
 TEST_F(TextTest, HostTextServicesConvertCompareAndCount) {
     StartProbe();
-    RuntimeText* cafe = host().NewText("Caf\xC3\xA9");
-    RuntimeText* upper = host().NewText("CAF\xC3\xA9");
-    RuntimeText* other = host().NewText("cafe");
+    RuntimeText* cafe = tavhost::NewText("Caf\xC3\xA9");
+    RuntimeText* upper = tavhost::NewText("CAF\xC3\xA9");
+    RuntimeText* other = tavhost::NewText("cafe");
     auto data = Probe<bool (*)(RuntimeText*, const char*, std::string*)>("probe_TextData");
     struct {
         const char* name;
@@ -717,14 +717,14 @@ TEST_F(TextTest, HostTextServicesConvertCompareAndCount) {
 
 TEST_F(TextTest, HostReadsAStringPropertyAsText) {
     StartProbe();
-    TAVIobjectStruct* exception = host().NewObject("RuntimeException");
+    TAVIobjectStruct* exception = tavhost::NewObject("RuntimeException");
     TAVIstringStruct* message = String("\x8E", kTAVIEncodingMacRoman);
     ASSERT_TRUE(tavhost::services::SetProperty<TAVIstringStruct*>(exception, "Message", message));
     host().Release(message);
     auto property = Probe<RuntimeText* (*)(TAVIobjectStruct*, const char*)>("probe_PropertyText");
     RuntimeText* text = property(exception, "Message");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(host().TextUTF8(text), "\xC3\xA9");
+    EXPECT_EQ(tavhost::TextUTF8(text), "\xC3\xA9");
     host().Release(text);
     EXPECT_EQ(property(exception, "ErrorNumber"), nullptr) << "an integer is no text";
     EXPECT_EQ(property(exception, "NoSuchProperty"), nullptr);

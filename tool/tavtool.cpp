@@ -24,7 +24,12 @@
 #include <string_view>
 #include <vector>
 
-#include "host.h"
+#include "classes/exceptions.h"
+#include "classes/objects.h"
+#include "classes/strings.h"
+#include "classes/textencodings.h"
+#include "core/host.h"
+#include "registry/registry.h"
 
 namespace {
 
@@ -298,11 +303,11 @@ public:
     ~CallValues() { ReleaseAll(); }
 
     TAVIstringStruct* String(std::string_view bytes, uint32_t encoding) {
-        strings_.push_back(Host::Instance().NewString(bytes, encoding));
+        strings_.push_back(tavhost::NewString(bytes, encoding));
         return strings_.back();
     }
     TAVIobjectStruct* Encoding(uint32_t code) {
-        objects_.push_back(Host::Instance().NewTextEncoding(code));
+        objects_.push_back(tavhost::NewTextEncoding(code));
         return objects_.back();
     }
     void ReleaseAll() {
@@ -488,9 +493,9 @@ void PrintResult(const Type& type, const Slot& result) {
                 std::printf("nil\n");
                 return;
             }
-            std::string bytes = host.Bytes(string);
+            std::string bytes = tavhost::Bytes(string);
             std::printf("%s (%zu bytes, encoding %s)\n", Quoted(bytes).c_str(), bytes.size(),
-                        DescribeEncoding(host.Encoding(string)).c_str());
+                        DescribeEncoding(tavhost::Encoding(string)).c_str());
             host.Release(string);
             return;
         }
@@ -501,7 +506,7 @@ void PrintResult(const Type& type, const Slot& result) {
                 std::printf("nil\n");
                 return;
             }
-            std::printf("%s\n", host.ClassName(object).c_str());
+            std::printf("%s\n", tavhost::ClassName(object).c_str());
             host.Release(object);
             return;
         }
@@ -534,7 +539,7 @@ bool LoadPlugin(const std::string& path) {
 }
 
 void PrintRegistrationErrors() {
-    for (const std::string& error : Host::Instance().registrationErrors())
+    for (const std::string& error : tavhost::Registry::Instance().registrationErrors())
         std::fprintf(stderr, "registration error: %s\n", error.c_str());
 }
 
@@ -565,7 +570,7 @@ int List(const Options& options) {
     for (const auto& plugin : gLoaded) {
         if (std::find(listed.begin(), listed.end(), plugin->name()) != listed.end()) continue;
         listed.push_back(plugin->name());
-        std::string listing = host.Listing(plugin->name());
+        std::string listing = tavhost::Registry::Instance().Listing(plugin->name());
         if (listing.empty()) listing = "plugin " + plugin->name() + " registered nothing\n";
         std::fputs(listing.c_str(), stdout);
     }
@@ -581,7 +586,7 @@ int List(const Options& options) {
     }
     if (!loaded) return kBadUsage;
     if (!balanced) return kUnbalanced;
-    return host.registrationErrors().empty() ? kDone : kFailed;
+    return tavhost::Registry::Instance().registrationErrors().empty() ? kDone : kFailed;
 }
 
 int Call(const Options& options) {
@@ -595,11 +600,11 @@ int Call(const Options& options) {
     if (!LoadPlugin(path)) return kBadUsage;
     PrintRegistrationErrors();
 
-    const tavhost::CallableMethod* method = host.FindMethod(methodName, arguments.size());
+    const tavhost::CallableMethod* method = tavhost::Registry::Instance().FindMethod(methodName, arguments.size());
     if (!method) {
         std::string message = "no registered global method " + methodName + " takes " +
                               std::to_string(arguments.size()) + " argument(s)";
-        for (const tavhost::CallableMethod& m : host.methods())
+        for (const tavhost::CallableMethod& m : tavhost::Registry::Instance().methods())
             if (Lower(m.declaration.name) == Lower(methodName)) message += "\n  registered: " + m.text;
         Fail(message);
     }
@@ -644,7 +649,7 @@ int Call(const Options& options) {
         if (resultType.ffi->size < sizeof(ffi_arg) && resultType.kind != Kind::Void)
             StoreWhole(value, Whole{false, result.word, true}, resultType);
 
-        raised = host.TakeException();
+        raised = tavhost::TakeException();
         if (raised) {
             // A program never sees the result of a call that raised, but a
             // host value in it still carries the caller's reference.

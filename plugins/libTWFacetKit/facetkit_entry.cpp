@@ -4,7 +4,7 @@
 
 namespace {
 TAVIresolver gHost = nullptr;
-tavi::RetryService<RegisterPluginVersion_fn> registerVersion{TAVI_REGISTER_VERSION_SERVICE};
+auto registerVersion = TAVI_RETRY_SERVICE(RegisterPluginVersion);
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t TAVIPluginMain(TAVIresolver resolver) {

@@ -13,18 +13,16 @@
 
 namespace {
 
-using tavi::RetryService;
-
 TAVIresolver gHost = nullptr;
 
-RetryService<RegisterPluginVersion_fn> registerVersion{TAVI_REGISTER_VERSION_SERVICE};
-RetryService<TAVIRegisterMethod_fn> registerMethod{"PluginRegisterMethod"};
-RetryService<originalTAVIBuildString_fn> buildString{"TAVIBuildString"};
-RetryService<TAVIGetStringContents_fn> stringBytes{"StringGetCString"};
-RetryService<TAVILockString_fn> lockString{"TAVILockString"};
-RetryService<TAVIUnlockString_fn> unlockString{"TAVIUnlockString"};
-RetryService<TAVISetStringEncoding_fn> setEncoding{"TAVISetStringEncoding"};
-RetryService<TAVILoadFrameworkMethod_fn> loadGlobalMethod{"TAVILoadGlobalMethod"};
+auto registerVersion = TAVI_RETRY_SERVICE(RegisterPluginVersion);
+auto registerMethod = TAVI_RETRY_SERVICE(TAVIRegisterMethod);
+auto buildString = TAVI_RETRY_SERVICE(originalTAVIBuildString);
+auto stringBytes = TAVI_RETRY_SERVICE(TAVIGetStringContents);
+auto lockString = TAVI_RETRY_SERVICE(TAVILockString);
+auto unlockString = TAVI_RETRY_SERVICE(TAVIUnlockString);
+auto setEncoding = TAVI_RETRY_SERVICE(TAVISetStringEncoding);
+auto loadGlobalMethod = TAVI_RETRY_SERVICE(TAVILoadFrameworkMethod);
 
 // Host global methods, loaded by declaration and kept once found.
 template <class Fn>

@@ -1,9 +1,11 @@
-#include "declaration.h"
+#include "language/declaration.h"
 
 #include <charconv>
 #include <limits>
 #include <system_error>
 #include <utility>
+
+#include "language/names.h"
 
 namespace tavhost {
 namespace {
@@ -14,24 +16,9 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 bool IsNameStart(char c) { return IsLetter(c) || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 
-// Declarations are ASCII; letter case is folded for ASCII letters only, so the
-// comparison never depends on the process locale.
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string LowerCopy(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
-}
+char Lower(char c) { return LowerASCII(c); }
+char Upper(char c) { return UpperASCII(c); }
+std::string LowerCopy(std::string_view s) { return tavhost::Lower(s); }
 
 // Reserved everywhere: none of them can name a method, parameter, type or constant.
 constexpr std::string_view kKeywords[] = {"as",         "byref",    "byval", "extends", "assigns",

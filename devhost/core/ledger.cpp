@@ -1,4 +1,4 @@
-#include "ledger.h"
+#include "core/ledger.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +26,7 @@ Ledger::~Ledger() { Clear(); }
 
 HostValue* Ledger::Add(const void* handle, std::unique_ptr<HostValue> value) {
     value->serial = nextSerial_++;
+    value->handle = handle;
     HostValue* raw = value.get();
     // A dead value whose address the allocator handed out again leaves the ledger now.
     values_[handle] = std::move(value);

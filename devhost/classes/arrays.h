@@ -1,7 +1,7 @@
 // The host's typed arrays and the type codes of its variants, as the tests and
 // the variant services see them.
-#ifndef TAVORA_DEVHOST_HOST_ARRAYS_H
-#define TAVORA_DEVHOST_HOST_ARRAYS_H
+#ifndef TAVORA_DEVHOST_CLASSES_ARRAYS_H
+#define TAVORA_DEVHOST_CLASSES_ARRAYS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "service_table.h"
-#include "services.h"
-#include "values.h"
+#include "classes/folderitems.h"
+
+#include "classes/objects.h"
+#include "classes/strings.h"
+#include "core/host.h"
+#include "core/room.h"
 
 namespace tavhost {
 
@@ -23,7 +25,7 @@ constexpr const char kClassName[] = "FolderItem";
 constexpr const char kTrueItem[] = "TrueItem(Index as integer) as Folderitem";
 
 bool IsFolderItem(HostObject* object) {
-    HostClass* cls = Host::Instance().FindClass(kClassName);
+    HostClass* cls = FindClass(kClassName);
     return object && cls && object->cls->IsA(cls);
 }
 
@@ -62,7 +64,7 @@ void SetStringProperty(TAVIobjectStruct* item, const char* name, const std::stri
 }
 
 TAVIfolderItemStruct* MakeFolderItem(const std::string& path) {
-    HostClass* cls = Host::Instance().FindClass(kClassName);
+    HostClass* cls = FindClass(kClassName);
     HostObject* object = cls ? MakeObject(cls) : nullptr;
     if (!object) return nullptr;
     TAVIfolderItemStruct* item = object->handle;
@@ -120,8 +122,10 @@ TAVIfolderItemStruct* FolderItemTrueItem(TAVIfolderItemStruct* self, int32_t ind
 
 }  // namespace services
 
-void InstallFolderItemClasses(Host& host) {
-    HostClass* cls = host.AddClass(kClassName, host.FindClass("Object"));
+namespace {
+
+void StartFolderItems() {
+    HostClass* cls = AddClass(kClassName, FindClass("Object"));
     cls->AddProperty("NativePath", "String");
     cls->AddProperty("Name", "String");
     cls->AddProperty("DisplayName", "String");
@@ -132,14 +136,18 @@ void InstallFolderItemClasses(Host& host) {
 void AddFolderItemServices(ServiceTable& table) {
     using namespace services;
     table.insert({
-        TAV_SERVICE("TAVIpathFromFolderItem", TAVIpathFromFolderItem, PathFromFolderItem),
+        TAV_PROVIDE(TAVIpathFromFolderItem, PathFromFolderItem),
     });
 }
 
-TAVIfolderItemStruct* Host::NewFolderItem(std::string_view path) {
+}  // namespace
+
+const Room folderItemsRoom{"folder items", &AddFolderItemServices, &StartFolderItems};
+
+TAVIfolderItemStruct* NewFolderItem(std::string_view path) {
     return MakeFolderItem(Normalize(std::string(path)));
 }
 
-std::string Host::FolderItemPath(TAVIfolderItemStruct* item) { return PathOf(item, "FolderItemPath"); }
+std::string FolderItemPath(TAVIfolderItemStruct* item) { return PathOf(item, "FolderItemPath"); }
 
 }  // namespace tavhost

@@ -5,10 +5,13 @@
 #include <memory>
 #include <optional>
 
-#include "host.h"
-#include "service_table.h"
-#include "services.h"
-#include "values.h"
+#include "classes/text.h"
+
+#include "classes/encodings.h"
+#include "classes/objects.h"
+#include "classes/strings.h"
+#include "core/host.h"
+#include "core/room.h"
 
 namespace tavhost {
 
@@ -42,29 +45,14 @@ RuntimeText* MakeText(std::string utf8) {
     return HandleOf(raw);
 }
 
-// The encodings Text services take, by the names plug-ins pass.
+// The encodings Text services take, by their internet names.
 std::optional<uint32_t> CodeForName(const char* name) {
-    if (!name) return std::nullopt;
-    struct Named {
-        const char* name;
-        uint32_t code;
-    };
-    static const Named kNames[] = {
-        {"macintosh", kTAVIEncodingMacRoman},       {"utf-16", kTAVIEncodingUTF16},
-        {"iso-8859-1", kTAVIEncodingLatin1},         {"windows-1252", kTAVIEncodingWindows1252},
-        {"us-ascii", kTAVIEncodingASCII},            {"utf-8", kTAVIEncodingUTF8},
-        {"utf-32", kTAVIEncodingUTF32},
-    };
-    std::string wanted = Lower(name);
-    for (const Named& known : kNames)
-        if (wanted == known.name) return known.code;
-    return std::nullopt;
+    const EncodingInfo* info = name ? EncodingByInternetName(name) : nullptr;
+    return info ? std::optional<uint32_t>(info->code) : std::nullopt;
 }
 
 // Text is Unicode: bytes that do not decode make no Text.
 bool ToUTF8(std::string_view bytes, uint32_t from, std::string& utf8) {
-    // Bytes without an encoding are read the way the Text builder names them.
-    if (from == kTAVIEncodingNone) from = kTAVIEncodingLatin1;
     if (from == kTAVIEncodingUTF8) {
         std::string check;
         if (!ConvertBytes(bytes, kTAVIEncodingUTF8, kTAVIEncodingUTF32, check)) return false;
@@ -136,26 +124,31 @@ bool GetPropValueText(TAVIobjectStruct* object, const char* property, RuntimeTex
 
 }  // namespace services
 
+namespace {
+
 void AddTextServices(ServiceTable& table) {
     using namespace services;
     table.insert({
-        TAV_SERVICE("PluginBuildText", TAVIBuildText, BuildText),
-        TAV_SERVICE("PluginLockText", TAVILockText, LockText),
-        TAV_SERVICE("PluginUnlockText", TAVIUnlockText, UnlockText),
-        TAV_SERVICE("PluginGetTextData", TAVIGetTextData, GetTextData),
-        TAV_SERVICE("PluginDisposeTextData", TAVIDisposeTextData, DisposeTextData),
-        TAV_SERVICE("PluginCompareText", TAVICompareText, CompareText),
-        TAV_SERVICE("PluginGetPropValueText", TAVIGetPropValueText, GetPropValueText),
+        TAV_PROVIDE(TAVIBuildText, BuildText),
+        TAV_PROVIDE(TAVILockText, LockText),
+        TAV_PROVIDE(TAVIUnlockText, UnlockText),
+        TAV_PROVIDE(TAVIGetTextData, GetTextData),
+        TAV_PROVIDE(TAVIDisposeTextData, DisposeTextData),
+        TAV_PROVIDE(TAVICompareText, CompareText),
+        TAV_PROVIDE(TAVIGetPropValueText, GetPropValueText),
     });
 }
 
-RuntimeText* Host::NewText(std::string_view utf8) { return MakeText(std::string(utf8)); }
+}  // namespace
 
-std::string Host::TextUTF8(RuntimeText* handle) {
+const Room textRoom{"text", &AddTextServices, [] {}};
+
+RuntimeText* NewText(std::string_view utf8) { return MakeText(std::string(utf8)); }
+
+std::string TextUTF8(RuntimeText* handle) {
     HostText* text = LiveText(handle, "TextUTF8");
     return text ? text->utf8 : std::string();
 }
 
-void Host::Release(RuntimeText* text) { services::UnlockText(text); }
 
 }  // namespace tavhost

@@ -1,7 +1,7 @@
-// The host's own values behind the handles plug-ins see: strings, objects and
-// classes with typed properties and methods found by declaration.
-#ifndef TAVORA_DEVHOST_VALUES_H
-#define TAVORA_DEVHOST_VALUES_H
+// Objects and classes of the host: instances with typed properties, methods
+// found by declaration, and the class table every room adds its classes to.
+#ifndef TAVORA_DEVHOST_CLASSES_OBJECTS_H
+#define TAVORA_DEVHOST_CLASSES_OBJECTS_H
 
 #include <cstdint>
 #include <map>
@@ -9,30 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "declaration.h"
-#include "ledger.h"
+#include "core/ledger.h"
+#include "language/declaration.h"
+#include "language/names.h"
+#include "language/types.h"
 #include "tavi_host.h"
 
 namespace tavhost {
-
-// A string record whose text lives at buffer + 1, followed by a NUL, as old
-// plug-ins read it directly. The first buffer byte is the length, cut to 255.
-struct HostString final : HostValue {
-    HostString() : HostValue(ValueKind::String) {}
-    ~HostString() override;
-    void Destroy() override;
-    std::string Describe() const override;
-
-    const char* bytes() const { return record.buffer + 1; }
-    char* mutableBytes() { return record.buffer + 1; }
-    std::string_view view() const { return {bytes(), record.length}; }
-
-    TAVIstringStruct record{};
-};
-
-// Builds the string's storage; `bytes` null gives zeroed bytes.
-HostString* MakeString(const void* bytes, uint32_t length, uint32_t encoding);
-HostString* LiveString(TAVIstringStruct* handle, const char* service);
 
 // Property types, by how their values are stored and converted.
 enum class PropertyCategory { Signed, Unsigned, Real, Boolean, String, Object, Pointer };
@@ -88,26 +71,47 @@ struct HostObject final : HostValue {
     void Destroy() override;
     std::string Describe() const override;
 
-    TAVIobjectStruct* handle = nullptr;  // header words, then the class's body
+    // The object's own words: the two header words, then its class's body.
+    template <class Body>
+    Body* body() { return reinterpret_cast<Body*>(handle); }
+
+    TAVIobjectStruct* handle = nullptr;
     HostClass* cls = nullptr;
     std::map<std::string, PropertyValue> properties;  // by lower-case name
-    uint32_t encodingCode = kTAVIEncodingNone;        // TextEncoding objects
 };
+
+// The classes of the running host, built in and registered.
+HostClass* FindClass(std::string_view name);
+HostClass* AddClass(std::string name, HostClass* parent);
 
 HostObject* MakeObject(HostClass* cls);
 HostObject* LiveObject(TAVIobjectStruct* handle, const char* service);
+// The live object behind a handle when it is of `className` or a subclass;
+// anything else is recorded as a problem of `service` and answers null.
+HostObject* LiveObjectOf(TAVIobjectStruct* handle, std::string_view className, const char* service);
 
-std::string Lower(std::string_view text);
+// A new object of a class by name, with one reference for the caller; null
+// when the host has no such class.
+TAVIobjectStruct* NewObject(std::string_view className);
+std::string ClassName(TAVIobjectStruct* object);
 
-// A string-data record holding a copy of `bytes`, marked as filled by the
-// service that `mark` names; the ledger counts it until it is disposed.
-bool FillDataRecord(std::string_view bytes, uintptr_t mark, TAVIstringData* out);
-void DisposeDataRecord(TAVIstringData* data, uintptr_t mark, const char* service);
+namespace services {
 
-// iconv names of host encoding codes; null for a code the host cannot convert.
-const char* IconvName(uint32_t encoding);
-// Converts bytes between host encodings; false when a byte cannot be converted.
-bool ConvertBytes(std::string_view bytes, uint32_t from, uint32_t to, std::string& out);
+TAVIobjectStruct* NewInstance(const char* className);
+TAVIobjectStruct* NewInstanceOfClass(TAVIclassStruct* classRef);
+TAVIclassStruct* ObjectType(const char* className);
+bool ObjectIsa(TAVIobjectStruct* object, TAVIclassStruct* classRef);
+void LockObject(TAVIobjectStruct* object);
+void UnlockObject(TAVIobjectStruct* object);
+TAVIfunction LoadObjectMethod(TAVIobjectStruct* object, const char* declaration);
+
+// Typed properties: one getter and one setter per storage type.
+template <class T>
+bool GetProperty(TAVIobjectStruct* object, const char* property, T* out);
+template <class T>
+bool SetProperty(TAVIobjectStruct* object, const char* property, T value);
+
+}  // namespace services
 
 }  // namespace tavhost
 

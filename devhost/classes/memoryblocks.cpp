@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host.h"
-#include "service_table.h"
-#include "services.h"
-#include "values.h"
+#include "classes/memoryblocks.h"
+
+#include "classes/objects.h"
+#include "classes/strings.h"
+#include "core/host.h"
+#include "core/room.h"
 
 namespace tavhost {
 
@@ -37,7 +39,7 @@ MemoryBlockObject* Body(TAVIobjectStruct* handle) { return reinterpret_cast<Memo
 MemoryBlockObject* LiveBlock(TAVImemoryBlockStruct* handle, const char* service) {
     HostObject* object = LiveObject(handle, service);
     if (!object) return nullptr;
-    HostClass* cls = Host::Instance().FindClass(kClassName);
+    HostClass* cls = FindClass(kClassName);
     if (!cls || !object->cls->IsA(cls)) {
         Host::Instance().ledger().Problem(std::string(service) + ": " + object->Describe() + " is not a memory block");
         return nullptr;
@@ -71,7 +73,7 @@ bool Allocate(MemoryBlockObject* block, int32_t size) {
 void DestroyBlock(HostObject& object) { FreeData(Body(object.handle)); }
 
 TAVImemoryBlockStruct* MakeBlock() {
-    HostClass* cls = Host::Instance().FindClass(kClassName);
+    HostClass* cls = FindClass(kClassName);
     if (!cls) return nullptr;
     HostObject* object = MakeObject(cls);
     return object ? object->handle : nullptr;
@@ -120,8 +122,10 @@ void MemoryBlockConstructor(TAVIobjectStruct* self, int32_t bytes) {
 
 }  // namespace services
 
-void InstallMemoryBlockClasses(Host& host) {
-    HostClass* cls = host.AddClass(kClassName, host.FindClass("Object"));
+namespace {
+
+void StartMemoryBlocks() {
+    HostClass* cls = AddClass(kClassName, FindClass("Object"));
     cls->bodySize = sizeof(MemoryBlockObject) - sizeof(TAVIobjectStruct);
     cls->destroyBody = &DestroyBlock;
     cls->AddMethod(kConstructor, reinterpret_cast<TAVIfunction>(&services::MemoryBlockConstructor));
@@ -130,21 +134,25 @@ void InstallMemoryBlockClasses(Host& host) {
 void AddMemoryBlockServices(ServiceTable& table) {
     using namespace services;
     table.insert({
-        TAV_SERVICE("newMemoryBlock", TAVINewMemoryBlockOriginal, NewMemoryBlock),
-        TAV_SERVICE("PtrToMemoryBlock", TAVIPtrToMemoryBlock, PtrToMemoryBlock),
-        TAV_SERVICE("memoryBlockGetSize", TAVIMemoryBlockGetSize, MemoryBlockGetSize),
-        TAV_SERVICE("memoryBlockGetPtr", TAVIMemoryBlockGetPtr, MemoryBlockGetPtr),
+        TAV_PROVIDE(TAVINewMemoryBlockOriginal, services::NewMemoryBlock),
+        TAV_PROVIDE(TAVIPtrToMemoryBlock, PtrToMemoryBlock),
+        TAV_PROVIDE(TAVIMemoryBlockGetSize, MemoryBlockGetSize),
+        TAV_PROVIDE(TAVIMemoryBlockGetPtr, MemoryBlockGetPtr),
     });
 }
 
-TAVImemoryBlockStruct* Host::NewMemoryBlock(std::string_view bytes) {
+}  // namespace
+
+const Room memoryBlocksRoom{"memory blocks", &AddMemoryBlockServices, &StartMemoryBlocks};
+
+TAVImemoryBlockStruct* NewMemoryBlock(std::string_view bytes) {
     if (bytes.size() > INT32_MAX) return nullptr;
     TAVImemoryBlockStruct* handle = services::NewMemoryBlock(static_cast<int32_t>(bytes.size()));
     if (handle && !bytes.empty()) std::memcpy(Body(handle)->data, bytes.data(), bytes.size());
     return handle;
 }
 
-std::string Host::MemoryBlockBytes(TAVImemoryBlockStruct* handle) {
+std::string MemoryBlockBytes(TAVImemoryBlockStruct* handle) {
     MemoryBlockObject* block = LiveBlock(handle, "MemoryBlockBytes");
     if (!block || !block->data || block->size <= 0) return std::string();
     return std::string(static_cast<const char*>(block->data), static_cast<size_t>(block->size));

@@ -2,8 +2,8 @@
 // its reference count. Tests use it to prove a call leaked nothing and released
 // nothing more often than it was referenced; a bad release is recorded as a
 // problem instead of crashing the process.
-#ifndef TAVORA_DEVHOST_LEDGER_H
-#define TAVORA_DEVHOST_LEDGER_H
+#ifndef TAVORA_DEVHOST_CORE_LEDGER_H
+#define TAVORA_DEVHOST_CORE_LEDGER_H
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +26,7 @@ struct HostValue {
     virtual std::string Describe() const = 0;
 
     ValueKind kind;
+    const void* handle = nullptr;  // what plug-ins hold; set when the ledger takes the value
     int32_t references = 1;
     int32_t hostReferences = 0;  // held by the host itself (a pending exception, ...)
     uint64_t serial = 0;

@@ -11,11 +11,15 @@
 #include <cstring>
 #include <string>
 
-#include "host.h"
-#include "host_arrays.h"
-#include "service_table.h"
-#include "services.h"
-#include "values.h"
+#include "classes/arrays.h"
+
+#include "classes/exceptions.h"
+#include "classes/globals.h"
+#include "classes/objects.h"
+#include "classes/strings.h"
+#include "classes/text.h"
+#include "core/host.h"
+#include "core/room.h"
 
 namespace tavhost {
 
@@ -70,7 +74,7 @@ bool IsTextual(int32_t type) { return type == kVarTypeString || type == kVarType
 
 // The characters of a String or Text box, as UTF-8.
 std::string Characters(const VariantObject& box) {
-    if (box.type == kVarTypeText) return Host::Instance().TextUTF8(box.text);
+    if (box.type == kVarTypeText) return TextUTF8(box.text);
     HostString* string = LiveString(box.string, "variant conversion");
     if (!string) return {};
     std::string utf8;
@@ -164,7 +168,7 @@ TAVIstringStruct* NewUTF8String(const std::string& text) {
 // Makes the box with its value set by `fill`, then its properties.
 template <class Fill>
 TAVIobjectStruct* NewBox(int32_t type, Fill fill) {
-    HostClass* cls = Host::Instance().FindClass(kVariantClassName);
+    HostClass* cls = FindClass(kVariantClassName);
     HostObject* object = cls ? MakeObject(cls) : nullptr;
     if (!object) return nullptr;
     auto* box = reinterpret_cast<VariantObject*>(object->handle);
@@ -234,7 +238,7 @@ TAVIobjectStruct* NewVariantText(RuntimeText* value) {
     if (value && !ledger.Find(value, ValueKind::Text, "PluginNewVariantText")) return nullptr;
     return NewBox(kVarTypeText, [&](VariantObject& box) {
         if (value) ledger.Retain(value, ValueKind::Text, "PluginNewVariantText");
-        box.text = value ? value : Host::Instance().NewText("");
+        box.text = value ? value : NewText("");
     });
 }
 
@@ -244,7 +248,7 @@ int32_t VarType(TAVIobjectStruct* value) {
     if (!object) return kVarTypeNil;
     if (IsArray(value)) return ArrayVarTypeOf(value);
     if (VariantObject* box = BoxOf(object)) return box->type;
-    HostClass* date = Host::Instance().FindClass("Date");
+    HostClass* date = FindClass("Date");
     if (date && object->cls->IsA(date)) return kVarTypeDate;
     return kVarTypeObject;
 }
@@ -287,8 +291,10 @@ TAVIstringStruct* VariantToString(TAVIobjectStruct* variant) {
 
 }  // namespace services
 
-void InstallVariantClasses(Host& host) {
-    HostClass* variant = host.AddClass(kVariantClassName, host.FindClass("Object"));
+namespace {
+
+void StartVariants() {
+    HostClass* variant = AddClass(kVariantClassName, FindClass("Object"));
     variant->bodySize = sizeof(VariantObject) - sizeof(TAVIobjectStruct);
     variant->destroyBody = &DestroyBox;
     variant->AddProperty("Type", "Integer");
@@ -298,31 +304,35 @@ void InstallVariantClasses(Host& host) {
     variant->AddProperty("DoubleValue", "Double");
     variant->AddProperty("BooleanValue", "Boolean");
     variant->AddProperty("StringValue", "String");
-    host.AddGlobalMethod(TAVI_VARTYPE_DECLARATION,
+    AddGlobalMethod(TAVI_VARTYPE_DECLARATION,
                          Checked<TAVIVarType_fn>(&services::VarType));
 }
 
 void AddVariantServices(ServiceTable& table) {
     using namespace services;
     table.insert({
-        TAV_SERVICE("IntegerToVariant", TAVINewVariantInteger, IntegerToVariant),
-        TAV_SERVICE("Int32ToVariant", TAVINewVariantInt32, IntegerToVariant),
-        TAV_SERVICE("Int64ToVariant", TAVINewVariantInt64, Int64ToVariant),
-        TAV_SERVICE("UInt32ToVariant", TAVINewVariantUInt32, UInt32ToVariant),
-        TAV_SERVICE("UInt64ToVariant", TAVINewVariantUInt64, UInt64ToVariant),
-        TAV_SERVICE("SingleToVariant", TAVINewVariantSingle, SingleToVariant),
-        TAV_SERVICE("DoubleToVariant", TAVINewVariantDouble, DoubleToVariant),
-        TAV_SERVICE("BooleanToVariant", TAVINewVariantBoolean, BooleanToVariant),
-        TAV_SERVICE("PtrToVariant", TAVINewVariantPtr, PtrToVariant),
-        TAV_SERVICE("StringToVariant", TAVINewVariantString, StringToVariant),
-        TAV_SERVICE("PluginNewVariantText", TAVINewVariantText, NewVariantText),
-        {"VariantToInt32", Checked<TAVIVariantToInt32_fn>(&VariantToInt32)},
-        {"VariantToInt64", Checked<TAVIVariantToInt64_fn>(&VariantToInt64)},
-        {"VariantToSingle", Checked<TAVIVariantToSingle_fn>(&VariantToSingle)},
-        {"VariantToDouble", Checked<TAVIVariantToDouble_fn>(&VariantToDouble)},
-        {"VariantToBoolean", Checked<TAVIVariantToBoolean_fn>(&VariantToBoolean)},
-        {"VariantToString", Checked<TAVIVariantToString_fn>(&VariantToString)},
+        TAV_PROVIDE(TAVINewVariantInteger, IntegerToVariant),
+        TAV_PROVIDE(TAVINewVariantInt32, IntegerToVariant),
+        TAV_PROVIDE(TAVINewVariantInt64, Int64ToVariant),
+        TAV_PROVIDE(TAVINewVariantUInt32, UInt32ToVariant),
+        TAV_PROVIDE(TAVINewVariantUInt64, UInt64ToVariant),
+        TAV_PROVIDE(TAVINewVariantSingle, SingleToVariant),
+        TAV_PROVIDE(TAVINewVariantDouble, DoubleToVariant),
+        TAV_PROVIDE(TAVINewVariantBoolean, BooleanToVariant),
+        TAV_PROVIDE(TAVINewVariantPtr, PtrToVariant),
+        TAV_PROVIDE(TAVINewVariantString, StringToVariant),
+        TAV_PROVIDE(TAVINewVariantText, NewVariantText),
+        TAV_PROVIDE(TAVIVariantToInt32, VariantToInt32),
+        TAV_PROVIDE(TAVIVariantToInt64, VariantToInt64),
+        TAV_PROVIDE(TAVIVariantToSingle, VariantToSingle),
+        TAV_PROVIDE(TAVIVariantToDouble, VariantToDouble),
+        TAV_PROVIDE(TAVIVariantToBoolean, VariantToBoolean),
+        TAV_PROVIDE(TAVIVariantToString, VariantToString),
     });
 }
+
+}  // namespace
+
+const Room variantsRoom{"variants", &AddVariantServices, &StartVariants};
 
 }  // namespace tavhost

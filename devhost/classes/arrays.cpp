@@ -7,11 +7,14 @@
 #include <string>
 #include <type_traits>
 
-#include "host.h"
-#include "host_arrays.h"
-#include "service_table.h"
-#include "services.h"
-#include "values.h"
+#include "classes/arrays.h"
+
+#include "classes/exceptions.h"
+#include "classes/globals.h"
+#include "classes/objects.h"
+#include "classes/strings.h"
+#include "core/host.h"
+#include "core/room.h"
 
 namespace tavhost {
 
@@ -114,20 +117,9 @@ void SyncLayout(ArrayObject& array) {
 }
 
 // Raises a host exception, as the runtime does when a program misuses an array.
-void RaiseHost(const char* className, const std::string& message) {
-    TAVIobjectStruct* exception = services::NewInstance(className);
-    if (!exception) return;
-    TAVIstringStruct* text =
-        services::BuildStringWithEncoding(message.data(), static_cast<uint32_t>(message.size()), kTAVIEncodingUTF8);
-    services::SetProperty<TAVIstringStruct*>(exception, "Message", text);
-    services::UnlockString(text);
-    Host::Instance().Raise(exception);
-    services::UnlockObject(exception);
-}
-
 bool InBounds(int32_t index, int32_t last) {
     if (index >= 0 && index <= last) return true;
-    RaiseHost("OutOfBoundsException", "Index " + std::to_string(index) + " is outside the array's range 0 to " +
+    RaiseNew("OutOfBoundsException", "Index " + std::to_string(index) + " is outside the array's range 0 to " +
                                           std::to_string(last) + ".");
     return false;
 }
@@ -325,7 +317,7 @@ void InsertElement(TAVIarrayStruct* handle, int32_t index, T value) {
     }
     if (!Reserve(*array, array->count + 1)) {
         if constexpr (std::is_pointer_v<T>) ReleaseElement(StorageOf<T>(), value, "array insert accessor");
-        RaiseHost("OutOfMemoryException", "The array cannot grow.");
+        RaiseNew("OutOfMemoryException", "The array cannot grow.");
         return;
     }
     const size_t size = InfoOf(*array).size;
@@ -404,7 +396,7 @@ int32_t ElementVarType(int32_t elementCode) {
 
 TAVIarrayStruct* NewArray(int32_t elementCode, int32_t upperBound, int32_t varType) {
     const ElementInfo* info = FindElement(elementCode);
-    HostClass* cls = Host::Instance().FindClass(kArrayClassName);
+    HostClass* cls = FindClass(kArrayClassName);
     if (!info || !cls || upperBound < -1) return nullptr;
     const uint64_t count = static_cast<uint64_t>(static_cast<int64_t>(upperBound) + 1);
     if (count * info->size > kMaxStorageBytes) return nullptr;
@@ -505,8 +497,10 @@ TAVIfunction DirectGetInsertProc(TAVIarrayStruct* array) {
 
 }  // namespace services
 
-void InstallArrayClasses(Host& host) {
-    HostClass* array = host.AddClass(kArrayClassName, host.FindClass("Object"));
+namespace {
+
+void StartArrays() {
+    HostClass* array = AddClass(kArrayClassName, FindClass("Object"));
     array->bodySize = sizeof(ArrayObject) - sizeof(TAVIobjectStruct);
     array->destroyBody = &DestroyArray;
     array->AddProperty("Type", "Integer");
@@ -515,27 +509,35 @@ void InstallArrayClasses(Host& host) {
 void AddArrayServices(ServiceTable& table) {
     using namespace services;
     table.insert({
-        TAV_SERVICE("RuntimeArrayCreateSingleDimBoundedArray", TAVICreateArray, CreateArray),
-        TAV_SERVICE("RuntimeUBound", TAVIGetArrayUBound, UBound),
-        TAV_SERVICE("RuntimeDirectReadIntArray", TAVIGetArrayInt, DirectReadIntArray),
-        TAV_SERVICE("RuntimeDirectReadStringArray", TAVIGetArrayString, DirectReadStringArray),
-        TAV_SERVICE("RuntimeDirectReadObjectArray", TAVIGetArrayObject, DirectReadObjectArray),
-        {"RuntimeArrayDirectGetGetProc", Checked<TAVIArrayAccessorLookup_fn>(&DirectGetGetProc)},
-        {"RuntimeArrayDirectGetSetProc", Checked<TAVIArrayAccessorLookup_fn>(&DirectGetSetProc)},
-        {"RuntimeArrayDirectGetInsertProc", Checked<TAVIArrayAccessorLookup_fn>(&DirectGetInsertProc)},
+        TAV_PROVIDE(TAVICreateArray, CreateArray),
+        TAV_PROVIDE(TAVIGetArrayUBound, UBound),
+        TAV_PROVIDE(TAVIGetArrayInt, DirectReadIntArray),
+        TAV_PROVIDE(TAVIGetArrayString, DirectReadStringArray),
+        TAV_PROVIDE(TAVIGetArrayObject, DirectReadObjectArray),
+        TAV_PROVIDE(TAVIArrayDirectGetGetProc, DirectGetGetProc),
+        TAV_PROVIDE(TAVIArrayDirectGetSetProc, DirectGetSetProc),
+        TAV_PROVIDE(TAVIArrayDirectGetInsertProc, DirectGetInsertProc),
     });
+#define TAV_PROVIDE_INSERT_0(name, type)
+#define TAV_PROVIDE_INSERT_1(name, type) \
+    table.insert({tavi::lookup::TAVIInsertArrayValue##name, Checked<TAVIArrayAccessorLookup_fn>(&InsertProcFor<type>)});
     // One lookup per element type and operation; each answers the accessor
     // only for arrays whose elements it can read and write.
 #define TAVI_ARRAY_TYPE(name, type, canInsert)                                                                \
     static_assert(std::is_same_v<TAVIArrayGet##name##_fn, decltype(&GetElement<type>)> &&                     \
                       std::is_same_v<TAVIArraySet##name##_fn, decltype(&SetElement<type>)>,                   \
                   "accessor signatures");                                                                     \
-    table.insert({"Plugin" #name "ArrayGetProc", Checked<TAVIArrayAccessorLookup_fn>(&GetProcFor<type>)});   \
-    table.insert({"Plugin" #name "ArraySetProc", Checked<TAVIArrayAccessorLookup_fn>(&SetProcFor<type>)});   \
-    if (canInsert)                                                                                            \
-        table.insert({"Plugin" #name "ArrayInsertProc", Checked<TAVIArrayAccessorLookup_fn>(&InsertProcFor<type>)});
+    table.insert({tavi::lookup::TAVIGetArrayValue##name, Checked<TAVIArrayAccessorLookup_fn>(&GetProcFor<type>)}); \
+    table.insert({tavi::lookup::TAVISetArrayValue##name, Checked<TAVIArrayAccessorLookup_fn>(&SetProcFor<type>)}); \
+    TAV_PROVIDE_INSERT_##canInsert(name, type)
 #include "tavi_array_types.def"
 #undef TAVI_ARRAY_TYPE
+#undef TAV_PROVIDE_INSERT_0
+#undef TAV_PROVIDE_INSERT_1
 }
+
+}  // namespace
+
+const Room arraysRoom{"arrays", &AddArrayServices, &StartArrays};
 
 }  // namespace tavhost

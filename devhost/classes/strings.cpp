@@ -1,15 +1,19 @@
 // Host strings: bytes with an encoding code, reference-counted, converted with iconv.
 #include <iconv.h>
 
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "host.h"
-#include "service_table.h"
-#include "services.h"
-#include "values.h"
+#include "classes/strings.h"
+
+#include "classes/encodings.h"
+#include "classes/globals.h"
+#include "classes/objects.h"
+#include "core/host.h"
+#include "core/room.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -63,11 +67,8 @@ HostString* LiveString(TAVIstringStruct* handle, const char* service) {
 }
 
 namespace {
-// The host's wide encodings are in the machine's own byte order.
 constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-constexpr const char* kUTF16Native = kLittleEndian ? "UTF-16LE" : "UTF-16BE";
 constexpr const char* kUTF16Swapped = kLittleEndian ? "UTF-16BE" : "UTF-16LE";
-constexpr const char* kUTF32Native = kLittleEndian ? "UTF-32LE" : "UTF-32BE";
 constexpr const char* kUTF32Swapped = kLittleEndian ? "UTF-32BE" : "UTF-32LE";
 
 // Wide text may arrive with a byte-order mark. Read in the native order, the
@@ -79,35 +80,26 @@ const char* TakeByteOrderMark(std::string_view& bytes, uint32_t encoding) {
         uint16_t first;
         std::memcpy(&first, bytes.data(), sizeof first);
         if (first == 0xFEFF || first == 0xFFFE) bytes.remove_prefix(2);
-        return first == 0xFFFE ? kUTF16Swapped : kUTF16Native;
+        if (first == 0xFFFE) return kUTF16Swapped;
     }
     if (encoding == kTAVIEncodingUTF32 && bytes.size() >= 4) {
         uint32_t first;
         std::memcpy(&first, bytes.data(), sizeof first);
         if (first == 0x0000FEFFu || first == 0xFFFE0000u) bytes.remove_prefix(4);
-        return first == 0xFFFE0000u ? kUTF32Swapped : kUTF32Native;
+        if (first == 0xFFFE0000u) return kUTF32Swapped;
     }
     return IconvName(encoding);
 }
 }  // namespace
 
 const char* IconvName(uint32_t encoding) {
-    switch (encoding) {
-        case kTAVIEncodingMacRoman: return "MACINTOSH";
-        case kTAVIEncodingUTF16: return kUTF16Native;  // no mark
-        case kTAVIEncodingLatin1: return "ISO-8859-1";
-        case kTAVIEncodingWindows1252: return "WINDOWS-1252";
-        case kTAVIEncodingASCII: return "ASCII";
-        case kTAVIEncodingUTF8: return "UTF-8";
-        case kTAVIEncodingUTF32: return kUTF32Native;
-        default: return nullptr;
-    }
+    const EncodingInfo* info = EncodingByCode(encoding);
+    return info ? info->iconvName : nullptr;
 }
 
 bool ConvertBytes(std::string_view bytes, uint32_t from, uint32_t to, std::string& out) {
     out.clear();
-    // Bytes without an encoding are taken as they are.
-    if (from == to || from == kTAVIEncodingNone || to == kTAVIEncodingNone) {
+    if (from == to) {
         out.assign(bytes);
         return true;
     }
@@ -269,46 +261,47 @@ int32_t LenB(TAVIstringStruct* handle) {
     return string ? static_cast<int32_t>(string->record.length) : 0;
 }
 
-TAVIstringStruct* DefineEncoding(TAVIstringStruct* handle, TAVIobjectStruct* encoding) {
-    HostString* string = LiveString(handle, "DefineEncoding");
-    uint32_t code = kTAVIEncodingNone;
-    if (encoding) {
-        HostObject* object = LiveObject(encoding, "DefineEncoding");
-        if (!object) return nullptr;
-        code = object->encodingCode;
-    }
-    char call[48];
-    std::snprintf(call, sizeof call, encoding ? "DefineEncoding(0x%X)" : "DefineEncoding(nil)", code);
-    Host::Instance().LogGlobalCall(call);
-    if (!string) return nullptr;
-    // Strings are values: one that nobody else holds can take the new
-    // encoding in place; a shared one is copied.
-    if (string->references == 1) {
-        string->record.encoding = code;
-        ++string->references;
-        return handle;
-    }
-    return BuildStringWithEncoding(string->bytes(), string->record.length, code);
-}
-
 }  // namespace services
+
+namespace {
 
 void AddStringServices(ServiceTable& table) {
     using namespace services;
     table.insert({
-        TAV_SERVICE("TAVIBuildString", originalTAVIBuildString, BuildString),
-        TAV_SERVICE("TAVIBuildStringWithEncoding", TAVIBuildStringWithEncoding, BuildStringWithEncoding),
-        TAV_SERVICE("TAVILockString", TAVILockString, LockString),
-        TAV_SERVICE("TAVIUnlockString", TAVIUnlockString, UnlockString),
-        TAV_SERVICE("StringGetCString", TAVIGetStringContents, StringGetCString),
-        TAV_SERVICE("TAVISetStringEncoding", TAVISetStringEncoding, SetStringEncoding),
-        TAV_SERVICE("TAVIGetStringEncoding", TAVIGetStringEncoding, GetStringEncoding),
-        TAV_SERVICE("TAVIConvertString", TAVIConvertString, ConvertString),
-        TAV_SERVICE("RuntimeAddString", TAVIAddStrings, AddStrings),
-        TAV_SERVICE("RuntimeStringCompare", TAVICompareStrings, StringCompare),
-        TAV_SERVICE("PluginGetStringData", TAVIGetStringData, GetStringData),
-        TAV_SERVICE("PluginDisposeStringData", TAVIDisposeStringData, DisposeStringData),
+        TAV_PROVIDE(originalTAVIBuildString, BuildString),
+        TAV_PROVIDE(TAVIBuildStringWithEncoding, BuildStringWithEncoding),
+        TAV_PROVIDE(TAVILockString, LockString),
+        TAV_PROVIDE(TAVIUnlockString, UnlockString),
+        TAV_PROVIDE(TAVIGetStringContents, StringGetCString),
+        TAV_PROVIDE(TAVISetStringEncoding, SetStringEncoding),
+        TAV_PROVIDE(TAVIGetStringEncoding, GetStringEncoding),
+        TAV_PROVIDE(TAVIConvertString, ConvertString),
+        TAV_PROVIDE(TAVIAddStrings, AddStrings),
+        TAV_PROVIDE(TAVICompareStrings, StringCompare),
+        TAV_PROVIDE(TAVIGetStringData, GetStringData),
+        TAV_PROVIDE(TAVIDisposeStringData, DisposeStringData),
     });
+}
+
+
+void StartStrings() { AddGlobalMethod(TAVI_LENB_DECLARATION, reinterpret_cast<TAVIfunction>(&services::LenB)); }
+
+}  // namespace
+
+const Room stringsRoom{"strings", &AddStringServices, &StartStrings};
+
+TAVIstringStruct* NewString(std::string_view bytes, uint32_t encoding) {
+    return services::BuildStringWithEncoding(bytes.data(), static_cast<uint32_t>(bytes.size()), encoding);
+}
+
+std::string Bytes(TAVIstringStruct* handle) {
+    HostString* string = LiveString(handle, "Bytes");
+    return string ? std::string(string->view()) : std::string();
+}
+
+uint32_t Encoding(TAVIstringStruct* handle) {
+    HostString* string = LiveString(handle, "Encoding");
+    return string ? string->record.encoding : kTAVIEncodingNone;
 }
 
 }  // namespace tavhost

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host.h"
+#include "core/host.h"
 
 namespace tavhost {
 

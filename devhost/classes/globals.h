@@ -1,0 +1,24 @@
+// The host's global methods, which plug-ins load by declaration
+// ("LenB( s as string ) as integer"), and the host's state services.
+#ifndef TAVORA_DEVHOST_CLASSES_GLOBALS_H
+#define TAVORA_DEVHOST_CLASSES_GLOBALS_H
+
+#include <string>
+#include <vector>
+
+#include "tavi_host.h"
+
+namespace tavhost {
+
+void AddGlobalMethod(const char* declaration, TAVIfunction function);
+// The method a declaration names, by signature; null when the host has none
+// or the configuration hides it.
+TAVIfunction GlobalMethod(const char* declaration);
+
+// Calls of the host's global methods that tests watch, as "DefineEncoding(nil)".
+const std::vector<std::string>& GlobalCalls();
+void LogGlobalCall(std::string call);
+
+}  // namespace tavhost
+
+#endif

@@ -1,0 +1,20 @@
+// The host class "MemoryBlock": objects that keep their size and data address
+// in their body, where plug-ins written for hosts before 2017.0 read them.
+#ifndef TAVORA_DEVHOST_CLASSES_MEMORYBLOCKS_H
+#define TAVORA_DEVHOST_CLASSES_MEMORYBLOCKS_H
+
+#include <string>
+#include <string_view>
+
+#include "tavi_host.h"
+
+namespace tavhost {
+
+// A block holding a copy of `bytes`, owned by the caller; null when the host
+// cannot allocate it.
+TAVImemoryBlockStruct* NewMemoryBlock(std::string_view bytes);
+std::string MemoryBlockBytes(TAVImemoryBlockStruct* block);
+
+}  // namespace tavhost
+
+#endif

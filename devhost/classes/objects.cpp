@@ -1,0 +1,355 @@
+// Host objects and classes: instances with typed properties, methods found by
+// declaration, and the table of classes.
+#include "classes/objects.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "core/host.h"
+#include "core/room.h"
+
+namespace tavhost {
+
+namespace {
+std::vector<std::unique_ptr<HostClass>> gClasses;
+}  // namespace
+
+HostClass* FindClass(std::string_view name) {
+    for (const auto& cls : gClasses)
+        if (EqualsNoCase(cls->name(), name)) return cls.get();
+    return nullptr;
+}
+
+HostClass* AddClass(std::string name, HostClass* parent) {
+    gClasses.push_back(std::make_unique<HostClass>(std::move(name), parent));
+    return gClasses.back().get();
+}
+
+TAVIobjectStruct* NewObject(std::string_view className) {
+    HostClass* cls = FindClass(className);
+    if (!cls) return nullptr;
+    HostObject* object = MakeObject(cls);
+    return object ? object->handle : nullptr;
+}
+
+std::string ClassName(TAVIobjectStruct* handle) {
+    HostObject* object = LiveObject(handle, "ClassName");
+    return object ? object->cls->name() : std::string();
+}
+
+bool HostClass::IsA(const HostClass* other) const {
+    for (const HostClass* c = this; c; c = c->parent_)
+        if (c == other) return true;
+    return false;
+}
+
+PropertySpec MakePropertySpec(std::string name, std::string type) {
+    const HostType& declared = TypeNamed(type);
+    PropertyCategory category = PropertyCategory::Object;
+    switch (declared.category) {
+        case TypeCategory::Signed:
+        case TypeCategory::Currency: category = PropertyCategory::Signed; break;
+        case TypeCategory::Unsigned:
+        case TypeCategory::Colour: category = PropertyCategory::Unsigned; break;
+        case TypeCategory::Real: category = PropertyCategory::Real; break;
+        case TypeCategory::Boolean: category = PropertyCategory::Boolean; break;
+        case TypeCategory::String: category = PropertyCategory::String; break;
+        case TypeCategory::Pointer: category = PropertyCategory::Pointer; break;
+        // Text and class-typed properties hold object references.
+        case TypeCategory::Void:
+        case TypeCategory::Text:
+        case TypeCategory::Object: break;
+    }
+    return {std::move(name), std::move(type), category, declared.size ? declared.size : 4};
+}
+
+void HostClass::AddProperty(std::string name, std::string type) {
+    properties_.push_back(MakePropertySpec(std::move(name), std::move(type)));
+}
+
+const PropertySpec* HostClass::FindProperty(std::string_view name) const {
+    std::string wanted = Lower(name);
+    for (const HostClass* c = this; c; c = c->parent_)
+        for (const PropertySpec& declared : c->properties_)
+            if (Lower(declared.name) == wanted) return &declared;
+    return nullptr;
+}
+
+void HostClass::AddMethod(const char* declaration, TAVIfunction function) {
+    auto parsed = ParseMethodDeclaration(declaration);
+    methods_.emplace_back(std::get<Declaration>(parsed), function);
+}
+
+TAVIfunction HostClass::FindMethod(const Declaration& wanted) const {
+    for (const HostClass* c = this; c; c = c->parent_)
+        for (const auto& [declaration, function] : c->methods_)
+            if (SameSignature(declaration, wanted)) return function;
+    return nullptr;
+}
+
+HostObject::~HostObject() { std::free(handle); }
+
+void HostObject::Destroy() {
+    for (const HostClass* c = cls; c; c = c->parent()) {
+        if (!c->destroyBody) continue;
+        c->destroyBody(*this);
+        break;
+    }
+    for (auto& [name, value] : properties) {
+        if (value.reference && value.reference->alive)
+            Host::Instance().ledger().Release(value.reference->handle, value.reference->kind, "object destruction");
+        value.reference = nullptr;
+    }
+}
+
+std::string HostObject::Describe() const {
+    return (cls ? cls->name() : std::string("object")) + " #" + std::to_string(serial);
+}
+
+HostObject* MakeObject(HostClass* cls) {
+    // Two header words, then the class's own body (a memory block's size and
+    // address, an array's storage), as old plug-ins read them directly.
+    size_t size = sizeof(TAVIobjectStruct) + cls->bodySize;
+    auto* handle = static_cast<TAVIobjectStruct*>(std::calloc(size, 1));
+    if (!handle) return nullptr;
+    auto object = std::make_unique<HostObject>();
+    object->handle = handle;
+    object->cls = cls;
+    handle->hostWord0 = reinterpret_cast<uintptr_t>(cls);
+    HostObject* raw = object.get();
+    Host::Instance().ledger().Add(handle, std::move(object));
+    return raw;
+}
+
+HostObject* LiveObject(TAVIobjectStruct* handle, const char* service) {
+    if (!handle) return nullptr;
+    return static_cast<HostObject*>(Host::Instance().ledger().Find(handle, ValueKind::Object, service));
+}
+
+HostObject* LiveObjectOf(TAVIobjectStruct* handle, std::string_view className, const char* service) {
+    HostObject* object = LiveObject(handle, service);
+    if (!object) return nullptr;
+    HostClass* cls = FindClass(className);
+    if (!cls || !object->cls->IsA(cls)) {
+        Host::Instance().ledger().Problem(std::string(service) + ": " + object->Describe() + " is not a " +
+                                          std::string(className));
+        return nullptr;
+    }
+    return object;
+}
+
+namespace {
+
+
+// The property slot a service may use, or null when the object has no such
+// property or its type cannot be read or written as `category`.
+PropertyValue* PropertySlot(TAVIobjectStruct* handle, const char* name, PropertyCategory wanted,
+                            const char* service, const PropertySpec** declaredOut) {
+    HostObject* object = LiveObject(handle, service);
+    if (!object || !name) return nullptr;
+    const PropertySpec* declared = object->cls->FindProperty(name);
+    if (!declared) return nullptr;
+    auto integral = [](PropertyCategory c) { return c == PropertyCategory::Signed || c == PropertyCategory::Unsigned; };
+    bool fits = declared->category == wanted || (integral(declared->category) && integral(wanted)) ||
+                (wanted == PropertyCategory::Boolean && declared->size == 1 && integral(declared->category));
+    if (!fits) return nullptr;
+    *declaredOut = declared;
+    return &object->properties[Lower(declared->name)];
+}
+
+template <class T>
+constexpr PropertyCategory CategoryOf() {
+    if constexpr (std::is_same_v<T, bool>) return PropertyCategory::Boolean;
+    else if constexpr (std::is_same_v<T, TAVIstringStruct*>) return PropertyCategory::String;
+    else if constexpr (std::is_same_v<T, TAVIobjectStruct*>) return PropertyCategory::Object;
+    else if constexpr (std::is_same_v<T, void*>) return PropertyCategory::Pointer;
+    else if constexpr (std::is_floating_point_v<T>) return PropertyCategory::Real;
+    else if constexpr (std::is_signed_v<T>) return PropertyCategory::Signed;
+    else return PropertyCategory::Unsigned;
+}
+
+// Integers are kept as the property's own width, so a value read back through
+// a narrower or wider service is converted as the language would.
+int64_t StoreInteger(const PropertySpec& declared, int64_t value) {
+    unsigned bits = declared.size * 8;
+    if (bits >= 64) return value;
+    uint64_t mask = (uint64_t{1} << bits) - 1;
+    uint64_t cut = static_cast<uint64_t>(value) & mask;
+    if (declared.category == PropertyCategory::Signed && (cut >> (bits - 1)))
+        return static_cast<int64_t>(cut | ~mask);
+    return static_cast<int64_t>(cut);
+}
+
+}  // namespace
+
+namespace services {
+
+template <class T>
+bool GetProperty(TAVIobjectStruct* object, const char* property, T* out) {
+    const PropertySpec* declared = nullptr;
+    PropertyValue* slot = PropertySlot(object, property, CategoryOf<T>(), "TAVIGetPropValue", &declared);
+    if (!slot || !out) return false;
+    if constexpr (std::is_same_v<T, TAVIstringStruct*> || std::is_same_v<T, TAVIobjectStruct*>) {
+        // The caller owns the reference it is handed.
+        T value = slot->reference ? static_cast<T>(const_cast<void*>(slot->reference->handle)) : nullptr;
+        if (slot->reference) ++slot->reference->references;
+        *out = value;
+    } else if constexpr (std::is_same_v<T, void*>) {
+        *out = reinterpret_cast<void*>(static_cast<intptr_t>(slot->integer));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        *out = static_cast<T>(slot->real);
+    } else {
+        *out = static_cast<T>(slot->integer);
+    }
+    return true;
+}
+
+template <class T>
+bool SetProperty(TAVIobjectStruct* object, const char* property, T value) {
+    const PropertySpec* declared = nullptr;
+    PropertyValue* slot = PropertySlot(object, property, CategoryOf<T>(), "TAVISetPropValue", &declared);
+    if (!slot) return false;
+    if constexpr (std::is_same_v<T, TAVIstringStruct*> || std::is_same_v<T, TAVIobjectStruct*>) {
+        HostValue* incoming = nullptr;
+        if (value) {
+            ValueKind kind = std::is_same_v<T, TAVIstringStruct*> ? ValueKind::String : ValueKind::Object;
+            incoming = Host::Instance().ledger().Find(value, kind, "TAVISetPropValue");
+            if (!incoming) return false;
+            ++incoming->references;  // before the old value goes, in case it is the same
+        }
+        if (HostValue* old = slot->reference)
+            Host::Instance().ledger().Release(old->handle, old->kind, "TAVISetPropValue");
+        slot->reference = incoming;
+    } else if constexpr (std::is_same_v<T, void*>) {
+        slot->integer = reinterpret_cast<intptr_t>(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        slot->real = declared->size == 4 ? static_cast<float>(value) : static_cast<double>(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        slot->integer = value ? 1 : 0;
+    } else {
+        slot->integer = StoreInteger(*declared, static_cast<int64_t>(value));
+    }
+    return true;
+}
+
+#define TAV_PROPERTY_TYPE(T)                                              \
+    template bool GetProperty<T>(TAVIobjectStruct*, const char*, T*); \
+    template bool SetProperty<T>(TAVIobjectStruct*, const char*, T);
+TAV_PROPERTY_TYPE(bool)
+TAV_PROPERTY_TYPE(int8_t)
+TAV_PROPERTY_TYPE(uint8_t)
+TAV_PROPERTY_TYPE(int16_t)
+TAV_PROPERTY_TYPE(uint16_t)
+TAV_PROPERTY_TYPE(int32_t)
+TAV_PROPERTY_TYPE(uint32_t)
+TAV_PROPERTY_TYPE(int64_t)
+TAV_PROPERTY_TYPE(uint64_t)
+TAV_PROPERTY_TYPE(float)
+TAV_PROPERTY_TYPE(double)
+TAV_PROPERTY_TYPE(void*)
+TAV_PROPERTY_TYPE(TAVIstringStruct*)
+TAV_PROPERTY_TYPE(TAVIobjectStruct*)
+#undef TAV_PROPERTY_TYPE
+
+TAVIobjectStruct* NewInstance(const char* className) {
+    if (!className) return nullptr;
+    return NewInstanceOfClass(ObjectType(className));
+}
+
+TAVIobjectStruct* NewInstanceOfClass(TAVIclassStruct* classRef) {
+    if (!classRef) return nullptr;
+    HostObject* object = MakeObject(reinterpret_cast<HostClass*>(classRef));
+    return object ? object->handle : nullptr;
+}
+
+TAVIclassStruct* ObjectType(const char* className) {
+    if (!className) return nullptr;
+    HostClass* cls = FindClass(className);
+    return cls ? cls->ref() : nullptr;
+}
+
+bool ObjectIsa(TAVIobjectStruct* handle, TAVIclassStruct* classRef) {
+    HostObject* object = LiveObject(handle, "RuntimeObjectIsa");
+    return object && classRef && object->cls->IsA(reinterpret_cast<HostClass*>(classRef));
+}
+
+void LockObject(TAVIobjectStruct* object) {
+    if (object) Host::Instance().ledger().Retain(object, ValueKind::Object, "TAVILockObject");
+}
+
+void UnlockObject(TAVIobjectStruct* object) {
+    if (object) Host::Instance().ledger().Release(object, ValueKind::Object, "TAVIUnlockObject");
+}
+
+TAVIfunction LoadObjectMethod(TAVIobjectStruct* handle, const char* declaration) {
+    HostObject* object = LiveObject(handle, "TAVILoadObjectMethod");
+    if (!object || !declaration) return nullptr;
+    auto parsed = ParseMethodDeclaration(declaration);
+    if (!std::holds_alternative<Declaration>(parsed)) return nullptr;
+    return object->cls->FindMethod(std::get<Declaration>(parsed));
+}
+
+}  // namespace services
+
+namespace {
+
+void AddObjectServices(ServiceTable& table) {
+    using namespace services;
+    table.insert({
+        TAV_PROVIDE(TAVInewInstance, NewInstance),
+        TAV_PROVIDE(TAVInewInstanceOfClass, NewInstanceOfClass),
+        TAV_PROVIDE(TAVInewInstanceWithClass, NewInstanceOfClass),
+        TAV_PROVIDE(TAVIGetClassRef, ObjectType),
+        TAV_PROVIDE(TAVIObjectIsA, ObjectIsa),
+        TAV_PROVIDE(TAVILockObject, LockObject),
+        TAV_PROVIDE(TAVIUnlockObject, UnlockObject),
+        TAV_PROVIDE(TAVILoadObjectMethod, LoadObjectMethod),
+    });
+table.insert({
+        TAV_PROVIDE(TAVIGetPropValueInt64, GetProperty<int64_t>),
+        TAV_PROVIDE(TAVIGetPropValueUInt64, GetProperty<uint64_t>),
+        TAV_PROVIDE(TAVIGetPropValueUInt32, GetProperty<uint32_t>),
+        TAV_PROVIDE(TAVIGetPropValueUInt16, GetProperty<uint16_t>),
+        TAV_PROVIDE(TAVIGetPropValueInt16, GetProperty<int16_t>),
+        TAV_PROVIDE(TAVIGetPropValueInt8, GetProperty<int8_t>),
+        TAV_PROVIDE(TAVIGetPropValueSingle, GetProperty<float>),
+        TAV_PROVIDE(TAVIGetPropValuePtr, GetProperty<void*>),
+        TAV_PROVIDE(TAVIGetPropValueInt32, GetProperty<int32_t>),
+        TAV_PROVIDE(TAVIGetPropValueBoolean, GetProperty<bool>),
+        TAV_PROVIDE(TAVIGetPropValueDouble, GetProperty<double>),
+        TAV_PROVIDE(TAVIGetPropValueString, GetProperty<TAVIstringStruct*>),
+        TAV_PROVIDE(TAVIGetPropValueObject, GetProperty<TAVIobjectStruct*>),
+        TAV_PROVIDE(TAVIGetPropValueColor, GetProperty<uint32_t>),
+        TAV_PROVIDE(TAVIGetPropValueCurrency, GetProperty<int64_t>),
+        TAV_PROVIDE(TAVIGetPropValueInteger, GetProperty<int32_t>),
+        TAV_PROVIDE(TAVIGetPropValueUInteger, GetProperty<uint32_t>),
+        TAV_PROVIDE(TAVISetPropValueInt64, SetProperty<int64_t>),
+        TAV_PROVIDE(TAVISetPropValueUInt64, SetProperty<uint64_t>),
+        TAV_PROVIDE(TAVISetPropValueUInt32, SetProperty<uint32_t>),
+        TAV_PROVIDE(TAVISetPropValueInt16, SetProperty<int16_t>),
+        TAV_PROVIDE(TAVISetPropValueUInt16, SetProperty<uint16_t>),
+        TAV_PROVIDE(TAVISetPropValueInt8, SetProperty<int8_t>),
+        TAV_PROVIDE(TAVISetPropValueString, SetProperty<TAVIstringStruct*>),
+        TAV_PROVIDE(TAVISetPropValueDouble, SetProperty<double>),
+        TAV_PROVIDE(TAVISetPropValueObject, SetProperty<TAVIobjectStruct*>),
+        TAV_PROVIDE(TAVISetPropValueInt32, SetProperty<int32_t>),
+        TAV_PROVIDE(TAVISetPropValueBoolean, SetProperty<bool>),
+        TAV_PROVIDE(TAVISetPropValueColor, SetProperty<uint32_t>),
+        TAV_PROVIDE(TAVISetPropValueCurrency, SetProperty<int64_t>),
+        TAV_PROVIDE(TAVISetPropValueInteger, SetProperty<int32_t>),
+        TAV_PROVIDE(TAVISetPropValueUInteger, SetProperty<uint32_t>),
+    });
+}
+
+void StartObjects() {
+    gClasses.clear();
+    AddClass("Object", nullptr);
+}
+
+}  // namespace
+
+const Room objectsRoom{"objects", &AddObjectServices, &StartObjects};
+
+}  // namespace tavhost

@@ -1,0 +1,32 @@
+// What kind of host the development host stands in for, set when it starts.
+#ifndef TAVORA_DEVHOST_CORE_CONFIG_H
+#define TAVORA_DEVHOST_CORE_CONFIG_H
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace tavhost {
+
+enum class AppKind { Desktop, Console, Web };
+
+struct HostConfig {
+    std::optional<double> version = 2019.02;  // nullopt: the host has no "TAVIGetTWVersion"
+    AppKind app = AppKind::Desktop;
+    std::set<std::string> hiddenServices;      // by lookup name: looked up, but answered with null
+    std::set<std::string> hiddenGlobalMethods; // by name: "DefineEncoding"
+    bool debugMode = false;
+    bool inRuntime = true;
+    // Memory blocks larger than this cannot be allocated, as on a host out of memory.
+    std::optional<uint32_t> memoryBlockByteLimit;
+    // Runs once, at the next string build, before the string is made: a test
+    // throws from it to stand in for a host whose string service fails with
+    // a C++ exception.
+    std::function<void()> stringBuildFault;
+};
+
+}  // namespace tavhost
+
+#endif

@@ -1,0 +1,98 @@
+// The development host: a stand-in for the Tavora runtime that loads plug-ins
+// and answers their service lookups. Its concerns live in rooms (core/room.h);
+// this core keeps what every room shares: the configuration, the resolver and
+// its lookup log, the reference ledger, and the plug-in being started.
+//
+// There is one host per process, as in the runtime: the resolver handed to a
+// plug-in is a plain function, so it reaches the host through Host::Instance().
+#ifndef TAVORA_DEVHOST_CORE_HOST_H
+#define TAVORA_DEVHOST_CORE_HOST_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/config.h"
+#include "core/ledger.h"
+#include "tavi_host.h"
+
+namespace tavhost {
+
+class Host {
+public:
+    static Host& Instance();
+
+    // Starts a fresh host: every value of the last one is destroyed and every
+    // room starts again. Problems the ledger found stay until they are read.
+    void Reset(HostConfig config = {});
+    const HostConfig& config() const { return config_; }
+    void Hide(const std::string& service) { config_.hiddenServices.insert(service); }
+    void Unhide(const std::string& service) { config_.hiddenServices.erase(service); }
+    void FailNextStringBuild(std::function<void()> fault) { config_.stringBuildFault = std::move(fault); }
+    std::function<void()> TakeStringBuildFault() { return std::exchange(config_.stringBuildFault, nullptr); }
+
+    // The resolver handed to TAVIPluginMain.
+    static TAVIfunction Resolve(const char* serviceName);
+    // Whether the host implements a service (hidden or not), by lookup name.
+    bool Provides(std::string_view serviceName) const;
+    const std::vector<std::string>& lookups() const { return lookups_; }
+    size_t LookupCount(std::string_view serviceName) const;
+    void ClearLookups() { lookups_.clear(); }
+
+    Ledger& ledger() { return ledger_; }
+
+    // Drops one reference the caller holds on a host value.
+    void Release(TAVIstringStruct* string) { ledger_.Release(string, ValueKind::String, "Release"); }
+    void Release(TAVIobjectStruct* object) { ledger_.Release(object, ValueKind::Object, "Release"); }
+    void Release(RuntimeText* text) { ledger_.Release(text, ValueKind::Text, "Release"); }
+
+    // The plug-in being started: what it registers is attributed to it, and
+    // the record version it announces tells how its records are laid out.
+    void BeginPlugin(std::string name);
+    void EndPlugin() { currentPlugin_.clear(); }
+    const std::string& currentPlugin() const { return currentPlugin_; }
+    void AnnounceVersion(int32_t recordVersion) { announcedVersion_ = recordVersion; }
+    // The record version the last plug-in started announced, 0 if it did not.
+    int32_t announcedVersion() const { return announcedVersion_; }
+
+private:
+    Host();
+
+    HostConfig config_;
+    std::vector<std::string> lookups_;
+    Ledger ledger_;
+    std::string currentPlugin_;
+    int32_t announcedVersion_ = 0;
+};
+
+// A plug-in library loaded into this process. Each load is a private copy of
+// the file, so its bindings, caches and once-only lookups start fresh.
+class Plugin {
+public:
+    static std::unique_ptr<Plugin> Load(const std::string& path, std::string* error = nullptr);
+    ~Plugin();
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    // Calls TAVIPluginMain with the host's resolver, as the runtime does at load.
+    int32_t Start();
+    void* Symbol(const char* name) const;
+    const std::string& name() const { return name_; }
+
+private:
+    Plugin() = default;
+    void* handle_ = nullptr;
+    std::string name_;
+    std::string copyPath_;
+};
+
+// The name a plug-in is known by: its file name without directory, "lib" is kept.
+std::string PluginName(const std::string& path);
+
+}  // namespace tavhost
+
+#endif
