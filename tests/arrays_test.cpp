@@ -6,6 +6,10 @@
 
 #include "classes/arrays.h"
 #include "probe_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 #include "classes/objects.h"
 
 namespace {
@@ -569,15 +573,44 @@ TEST_F(ArraysTest, AccessorsOfAnotherElementTypeAreRefused) {
 
 // --- The direct layouts -------------------------------------------------------
 
-TEST_F(ArraysTest, HostKeepsBothLayoutsInStepWithItsArray) {
-    StartProbe();
+struct LayoutCase {
+    HostVersion host;
+    int layout;  // 0: bytes 8 and 24, 1: bytes 28 and 44, 2: none
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.host.what; }
+
+// Offsets of the storage and bound words of each direct layout.
+constexpr size_t kLayoutWords[2][2] = {{8, 24}, {28, 44}};
+
+// A word of a layout the host does not have: empty, and under AddressSanitizer
+// not to be read at all.
+bool Retired(TAVIarrayStruct* array, size_t offset) {
+    void* word = reinterpret_cast<char*>(array) + offset;
+#if defined(__SANITIZE_ADDRESS__)
+    return __asan_region_is_poisoned(word, sizeof(void*)) != nullptr;
+#else
+    return *static_cast<void**>(word) == nullptr;
+#endif
+}
+
+class ArrayLayout : public ArraysTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(ArrayLayout, HostKeepsOnlyTheLayoutOfItsVersionInStep) {
+    const LayoutCase& c = GetParam();
+    Start(c.host);
     TAVIarrayStruct* array = Int32Array({1, 2, 3});
     auto expectLayouts = [&](int32_t upperBound) {
-        void* storage = tavhost::ArrayElementAddress(array, 0);
-        EXPECT_EQ(ObjectWord<void*>(array, 8), storage);
-        EXPECT_EQ(ObjectWord<int32_t>(array, 24), upperBound);
-        EXPECT_EQ(ObjectWord<void*>(array, 28), storage);
-        EXPECT_EQ(ObjectWord<int32_t>(array, 44), upperBound);
+        for (int layout = 0; layout < 2; ++layout) {
+            const auto [storageWord, boundWord] = kLayoutWords[layout];
+            if (layout == c.layout) {
+                EXPECT_EQ(ObjectWord<void*>(array, storageWord), tavhost::ArrayElementAddress(array, 0));
+                EXPECT_EQ(ObjectWord<int32_t>(array, boundWord), upperBound);
+            } else {
+                EXPECT_TRUE(Retired(array, storageWord)) << "byte " << storageWord;
+                EXPECT_TRUE(Retired(array, boundWord)) << "byte " << boundWord;
+            }
+        }
     };
     expectLayouts(2);
     Append("Int32", array, 4);
@@ -586,40 +619,23 @@ TEST_F(ArraysTest, HostKeepsBothLayoutsInStepWithItsArray) {
     host().Release(array);
 }
 
-struct LayoutCase {
-    HostVersion host;
-    int layout;  // 0: bytes 8 and 24, 1: bytes 28 and 44, 2: none
-};
-
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.host.what; }
-
-class ArrayLayout : public ArraysTest, public ::testing::WithParamInterface<LayoutCase> {};
-
 TEST_P(ArrayLayout, StorageAndBoundAreReadFromTheWordsOfTheHostVersion) {
     const LayoutCase& c = GetParam();
     Start(c.host);
     TAVIarrayStruct* array = Int32Array({1, 2, 3});
-    int32_t decoyBefore2008[4] = {}, decoyFrom2008[4] = {};
-    ObjectWord<void*>(array, 8) = decoyBefore2008;
-    ObjectWord<int32_t>(array, 24) = 17;
-    ObjectWord<void*>(array, 28) = decoyFrom2008;
-    ObjectWord<int32_t>(array, 44) = 19;
-
+    int32_t decoy[4] = {};
+    if (c.layout < 2) {
+        ObjectWord<void*>(array, kLayoutWords[c.layout][0]) = decoy;
+        ObjectWord<int32_t>(array, kLayoutWords[c.layout][1]) = 17;
+    }
     void* base = Probe<void* (*)(TAVIarrayStruct*)>("probe_ArrayBasePointer")(array);
     int32_t upperBound = Probe<int32_t (*)(TAVIarrayStruct*)>("probe_MyArrayUBound")(array);
-    switch (c.layout) {
-        case 0:
-            EXPECT_EQ(base, decoyBefore2008);
-            EXPECT_EQ(upperBound, 17);
-            break;
-        case 1:
-            EXPECT_EQ(base, decoyFrom2008);
-            EXPECT_EQ(upperBound, 19);
-            break;
-        default:
-            EXPECT_EQ(base, nullptr);
-            EXPECT_EQ(upperBound, 2) << "the host's own answer";
-            break;
+    if (c.layout < 2) {
+        EXPECT_EQ(base, decoy);
+        EXPECT_EQ(upperBound, 17);
+    } else {
+        EXPECT_EQ(base, nullptr);
+        EXPECT_EQ(upperBound, 2) << "the host's own answer";
     }
     tavhost::RestoreArrayLayout(array);
     host().Release(array);

@@ -55,12 +55,7 @@ protected:
     int References(TAVIstringStruct* string) { return References(string, tavhost::ValueKind::String); }
     int References(TAVImemoryBlockStruct* block) { return References(block, tavhost::ValueKind::Object); }
 
-    char* BlockData(TAVImemoryBlockStruct* block) {
-        // Where a host before 2017.0 keeps the data address.
-        char* data;
-        std::memcpy(&data, reinterpret_cast<const char*>(block) + 28, sizeof data);
-        return data;
-    }
+    char* BlockData(TAVImemoryBlockStruct* block) { return static_cast<char*>(tavhost::MemoryBlockData(block)); }
 };
 
 // ---- Strings

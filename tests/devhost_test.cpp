@@ -287,6 +287,90 @@ TEST_F(DevHostTest, DirectPropertyOutsideTheInstanceDataIsRefused) {
     EXPECT_EQ(Service<TAVIRegisterClass_fn>("PluginRegisterClass")(&record), 1);
 }
 
+// What a class or control record promises beyond its declarations.
+struct RecordPromiseCase {
+    const char* what;
+    int32_t version;
+    uint32_t dataSize;
+    uintptr_t unusedArrayWord;  // class word 16
+    const char* problem;        // null when the record is accepted
+};
+
+class RecordPromises : public DevHostTest, public ::testing::WithParamInterface<RecordPromiseCase> {};
+
+TEST_P(RecordPromises, AreChecked) {
+    const RecordPromiseCase& c = GetParam();
+    TAVIclassDefinition record{};
+    record.version = c.version;
+    record.name = "TallyQVR";
+    record.dataSize = c.dataSize;
+    record.unusedArray = reinterpret_cast<const void*>(c.unusedArrayWord);
+    host().BeginPlugin("probe");
+    host().AnnounceVersion(c.version);
+    int32_t accepted = Service<TAVIRegisterClass_fn>("PluginRegisterClass")(&record);
+    host().EndPlugin();
+    if (!c.problem) {
+        EXPECT_EQ(accepted, 1);
+        EXPECT_THAT(tavhost::Registry::Instance().registrationErrors(), IsEmpty());
+    } else {
+        EXPECT_EQ(accepted, 0);
+        EXPECT_THAT(tavhost::Registry::Instance().registrationErrors(), ElementsAre(HasSubstr(c.problem)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registration, RecordPromises,
+    ::testing::Values(RecordPromiseCase{"rounded_data_is_accepted", 13, 48, 0, nullptr},
+                      RecordPromiseCase{"no_data_is_accepted", 13, 0, 0, nullptr},
+                      RecordPromiseCase{"data_not_rounded_to_16_is_refused", 13, 20, 0, "16-byte units"},
+                      RecordPromiseCase{"version_9_word_16_must_be_zero", 9, 16, 0x1234, "word 16 must be 0"},
+                      RecordPromiseCase{"current_layout_may_use_word_16", 13, 16, 0x1234, nullptr}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+void RaiseFromCallback(void* message) {
+    tavhost::RaiseNew("InvalidArgumentException", static_cast<const char*>(message), 7);
+}
+
+TEST_F(DevHostTest, TheExceptionHandlerCatchesWhatTheFunctionRaises) {
+    auto call = Service<TAVICallFunctionWithExceptionHandler_fn>("PluginCallFunctionWithExceptionHandler");
+    int calls = 0;
+    EXPECT_EQ(call([](void* count) { ++*static_cast<int*>(count); }, &calls), 0);
+    EXPECT_EQ(calls, 1);
+
+    char message[] = "caught";
+    EXPECT_EQ(call(&RaiseFromCallback, message), 1) << "a raise inside the call is reported";
+    EXPECT_FALSE(tavhost::TakeException()) << "and stops at the handler";
+
+    // An exception raised before the call still reaches the program.
+    tavhost::RaiseNew("NilObjectException", "earlier");
+    EXPECT_EQ(call(&RaiseFromCallback, message), 1);
+    auto raised = tavhost::TakeException();
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->message, "earlier");
+}
+
+TEST_F(DevHostTest, ARestartKeepsTheProblemsFoundBeforeIt) {
+    TAVIstringStruct* text = String("once");
+    host().Release(text);
+    host().Release(text);
+    StartHost({});
+    EXPECT_THAT(host().ledger().problems(), ElementsAre(HasSubstr("already released")));
+    host().ledger().ClearProblems();
+}
+
+TEST_F(DevHostTest, ReleasedValuesStayCaughtUntilTheQuarantineIsFull) {
+    TAVIstringStruct* first = String("first");
+    host().Release(first);
+    host().Release(first);
+    EXPECT_THAT(host().ledger().problems(), ElementsAre(HasSubstr("already released")));
+    host().ledger().ClearProblems();
+
+    // The ledger's size stays bounded however many values come and go.
+    for (size_t i = 0; i < tavhost::Ledger::kQuarantineSize + 10; ++i) host().Release(String("passing"));
+    EXPECT_EQ(host().ledger().QuarantineCount(), tavhost::Ledger::kQuarantineSize);
+    EXPECT_EQ(host().ledger().LiveCount(), 0u);
+}
+
 TEST_F(DevHostTest, HiddenServicesAreLoggedAndAnsweredWithNull) {
     tavhost::HostConfig config;
     config.version = std::nullopt;

@@ -48,14 +48,20 @@ inline std::string CaseName(std::string what) {
 
 class HostTest : public ::testing::Test {
 protected:
-    void SetUp() override { StartHost({}); }
+    void SetUp() override {
+        StartHost({});
+        // A host keeps the problems it found across a restart until they are
+        // read; those of an earlier test are not this test's.
+        host().ledger().ClearProblems();
+    }
 
     void TearDown() override {
         EXPECT_THAT(host().ledger().LiveSince(mark_), ::testing::IsEmpty()) << "host values leaked";
         EXPECT_THAT(host().ledger().problems(), ::testing::IsEmpty()) << "bad references";
+        host().ledger().ClearProblems();
     }
 
-    // Starts over with another host configuration.
+    // Starts over with another host configuration; problems found so far stay.
     void StartHost(tavhost::HostConfig config) {
         host().Reset(std::move(config));
         mark_ = host().ledger().Mark();

@@ -14,6 +14,7 @@
 #include "classes/objects.h"
 #include "classes/strings.h"
 #include "core/host.h"
+#include "core/layout.h"
 #include "core/room.h"
 
 namespace tavhost {
@@ -111,9 +112,29 @@ char* ElementAt(const ArrayObject& array, int32_t index) {
     return static_cast<char*>(array.storage) + static_cast<size_t>(index) * InfoOf(array).size;
 }
 
+constexpr double kFirstHostWithLaterArrayLayout = 2008.0;
+constexpr double kFirstHostWithoutDirectArrays = 2017.0;
+
+// The storage and bound words of the layout the host's version has; the
+// words of the other layout, and both from 2017.0, hold nothing.
 void SyncLayout(ArrayObject& array) {
-    array.storageBefore2008 = array.storageFrom2008 = array.storage;
-    array.uboundBefore2008 = array.uboundFrom2008 = array.count - 1;
+    double version = HostVersion();
+    bool early = version < kFirstHostWithLaterArrayLayout;
+    bool later = !early && version < kFirstHostWithoutDirectArrays;
+    if (early) {
+        KeepWord(array.storageBefore2008, array.storage);
+        KeepWord(array.uboundBefore2008, array.count - 1);
+    } else {
+        RetireWord(array.storageBefore2008);
+        RetireWord(array.uboundBefore2008);
+    }
+    if (later) {
+        KeepWord(array.storageFrom2008, array.storage);
+        KeepWord(array.uboundFrom2008, array.count - 1);
+    } else {
+        RetireWord(array.storageFrom2008);
+        RetireWord(array.uboundFrom2008);
+    }
 }
 
 // Raises a host exception, as the runtime does when a program misuses an array.
@@ -158,7 +179,7 @@ void DestroyArray(HostObject& object) {
     std::free(array->storage);
     array->storage = nullptr;
     array->count = array->capacity = 0;
-    SyncLayout(*array);
+    UnpoisonWords(array, sizeof *array);
 }
 
 // Element values. Storage is read and written with memcpy; a Boolean element

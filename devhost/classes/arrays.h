@@ -82,8 +82,9 @@ void* ArrayElementAddress(TAVIarrayStruct* array, int32_t index);
 
 // Plug-ins for hosts before 2017.0 read the storage address and upper bound
 // straight from the object: at bytes 8 and 24 before 2008.0, at bytes 28 and
-// 44 from then on. Both are kept in step with the host's own state; this
-// writes them again after a test has overwritten them.
+// 44 from then on. The host keeps the words of its own version's layout in
+// step with its state, and no other; this writes them again after a test has
+// overwritten them.
 void RestoreArrayLayout(TAVIarrayStruct* array);
 
 }  // namespace tavhost

@@ -10,24 +10,42 @@
 #include "classes/objects.h"
 #include "classes/strings.h"
 #include "core/host.h"
+#include "core/layout.h"
 #include "core/room.h"
 
 namespace tavhost {
 
 namespace {
 
-// A memory-block object: the two header words, then its body.
+// A memory-block object: the two header words, then its body. The host keeps
+// the size and address in its own words; bytes 24 and 28 repeat them for
+// plug-ins that read them directly, on hosts before 2017.0 only.
 struct MemoryBlockObject {
     TAVIobjectStruct header;
     uint32_t ownsData;      // byte 8: the data was allocated by the host
-    uint32_t reserved[3];   // bytes 12 to 23
-    int32_t size;           // byte 24; -1 when unknown (a block made from a pointer)
-    void* data;             // byte 28
+    int32_t size;           // byte 12; -1 when unknown (a block made from a pointer)
+    void* data;             // byte 16
+    uint32_t reserved;      // byte 20
+    int32_t publishedSize;  // byte 24
+    void* publishedData;    // byte 28
 };
 #if defined(__i386__)
-static_assert(offsetof(MemoryBlockObject, size) == 24 && offsetof(MemoryBlockObject, data) == 28,
+static_assert(offsetof(MemoryBlockObject, publishedSize) == 24 && offsetof(MemoryBlockObject, publishedData) == 28,
               "plug-ins read a memory block's size at byte 24 and its data address at byte 28");
 #endif
+
+constexpr double kFirstHostWithoutDirectBlocks = 2017.0;
+
+// The words old plug-ins read, written again whenever the block changes.
+void Publish(MemoryBlockObject* block) {
+    if (HostVersion() < kFirstHostWithoutDirectBlocks) {
+        KeepWord(block->publishedSize, block->size);
+        KeepWord(block->publishedData, block->data);
+    } else {
+        RetireWord(block->publishedSize);
+        RetireWord(block->publishedData);
+    }
+}
 
 constexpr const char* kClassName = "MemoryBlock";
 constexpr const char* kConstructor = "Constructor(bytes as Integer)";
@@ -52,6 +70,7 @@ void FreeData(MemoryBlockObject* block) {
     block->ownsData = 0;
     block->data = nullptr;
     block->size = 0;
+    Publish(block);
 }
 
 // Gives the block `size` zeroed bytes of its own; false when the host cannot
@@ -67,16 +86,23 @@ bool Allocate(MemoryBlockObject* block, int32_t size) {
     block->data = data;
     block->size = size;
     block->ownsData = 1;
+    Publish(block);
     return true;
 }
 
-void DestroyBlock(HostObject& object) { FreeData(Body(object.handle)); }
+void DestroyBlock(HostObject& object) {
+    MemoryBlockObject* block = Body(object.handle);
+    FreeData(block);
+    UnpoisonWords(block, sizeof *block);
+}
 
 TAVImemoryBlockStruct* MakeBlock() {
     HostClass* cls = FindClass(kClassName);
     if (!cls) return nullptr;
     HostObject* object = MakeObject(cls);
-    return object ? object->handle : nullptr;
+    if (!object) return nullptr;
+    Publish(Body(object->handle));
+    return object->handle;
 }
 
 }  // namespace
@@ -101,6 +127,7 @@ TAVImemoryBlockStruct* PtrToMemoryBlock(void* data) {
     // The memory stays the caller's; its size is not known.
     Body(handle)->data = data;
     Body(handle)->size = -1;
+    Publish(Body(handle));
     return handle;
 }
 
@@ -150,6 +177,11 @@ TAVImemoryBlockStruct* NewMemoryBlock(std::string_view bytes) {
     TAVImemoryBlockStruct* handle = services::NewMemoryBlock(static_cast<int32_t>(bytes.size()));
     if (handle && !bytes.empty()) std::memcpy(Body(handle)->data, bytes.data(), bytes.size());
     return handle;
+}
+
+void* MemoryBlockData(TAVImemoryBlockStruct* handle) {
+    MemoryBlockObject* block = LiveBlock(handle, "MemoryBlockData");
+    return block ? block->data : nullptr;
 }
 
 std::string MemoryBlockBytes(TAVImemoryBlockStruct* handle) {

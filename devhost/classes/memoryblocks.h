@@ -14,6 +14,8 @@ namespace tavhost {
 // cannot allocate it.
 TAVImemoryBlockStruct* NewMemoryBlock(std::string_view bytes);
 std::string MemoryBlockBytes(TAVImemoryBlockStruct* block);
+// Where the block's data lies, as the host knows it whatever its version.
+void* MemoryBlockData(TAVImemoryBlockStruct* block);
 
 }  // namespace tavhost
 

@@ -13,16 +13,9 @@
 #include "classes/globals.h"
 #include "classes/objects.h"
 #include "core/host.h"
+#include "core/layout.h"
 #include "core/room.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define TAV_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
-#define TAV_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-#else
-#define TAV_POISON(address, size) ((void)(address), (void)(size))
-#define TAV_UNPOISON(address, size) ((void)(address), (void)(size))
-#endif
 
 namespace tavhost {
 

@@ -28,7 +28,6 @@ HostValue* Ledger::Add(const void* handle, std::unique_ptr<HostValue> value) {
     value->serial = nextSerial_++;
     value->handle = handle;
     HostValue* raw = value.get();
-    // A dead value whose address the allocator handed out again leaves the ledger now.
     values_[handle] = std::move(value);
     return raw;
 }
@@ -62,6 +61,17 @@ void Ledger::Release(const void* handle, ValueKind kind, const char* service) {
     if (--value->references > 0) return;
     value->alive = false;
     value->Destroy();
+    Quarantine(handle);
+}
+
+void Ledger::Quarantine(const void* handle) {
+    quarantine_.push_back(handle);
+    if (quarantine_.size() <= kQuarantineSize) return;
+    // A quarantined value still holds its memory, so no new value can have
+    // taken its address; the check keeps it so should that ever change.
+    auto oldest = values_.find(quarantine_.front());
+    if (oldest != values_.end() && !oldest->second->alive) values_.erase(oldest);
+    quarantine_.pop_front();
 }
 
 std::vector<std::string> Ledger::LiveSince(uint64_t mark) const {
@@ -94,7 +104,7 @@ void Ledger::Clear() {
         }
     }
     values_.clear();
-    problems_.clear();
+    quarantine_.clear();
     outstandingStringData_ = 0;
 }
 

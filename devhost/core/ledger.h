@@ -2,10 +2,16 @@
 // its reference count. Tests use it to prove a call leaked nothing and released
 // nothing more often than it was referenced; a bad release is recorded as a
 // problem instead of crashing the process.
+//
+// A released value stays in a bounded quarantine, so that a late use of it is
+// caught as a use of a released value (and trips AddressSanitizer, whose
+// poison it keeps); the oldest leave when the quarantine is full. The cost of
+// every operation is independent of how many values the host has seen.
 #ifndef TAVORA_DEVHOST_CORE_LEDGER_H
 #define TAVORA_DEVHOST_CORE_LEDGER_H
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -63,11 +69,19 @@ public:
     void ClearProblems() { problems_.clear(); }
     void Problem(std::string text) { problems_.push_back(std::move(text)); }
 
-    // Destroys every value; used when a new host starts.
+    // Destroys every value; used when a new host starts. The problems found
+    // so far stay until they are read.
     void Clear();
 
+    // Released values kept to catch their late use.
+    static constexpr size_t kQuarantineSize = 4096;
+    size_t QuarantineCount() const { return quarantine_.size(); }
+
 private:
-    std::unordered_map<const void*, std::unique_ptr<HostValue>> values_;
+    void Quarantine(const void* handle);
+
+    std::unordered_map<const void*, std::unique_ptr<HostValue>> values_;  // live and quarantined
+    std::deque<const void*> quarantine_;                                   // oldest first
     std::vector<std::string> problems_;
     uint64_t nextSerial_ = 1;
     int64_t outstandingStringData_ = 0;
