@@ -23,7 +23,8 @@ std::string Hex(uint64_t value) {
 
 // "UTF-8 0x8000100": the name people know it by, and the code itself.
 std::string DescribeEncoding(uint32_t code) {
-    if (const tavhost::EncodingInfo* e = tavhost::EncodingByCode(code)) return std::string(e->shownName) + " " + Hex(code);
+    if (const tavhost::EncodingInfo* e = tavhost::EncodingByCode(code))
+        return std::string(e->shownName) + " " + Hex(code);
     return Hex(code);
 }
 

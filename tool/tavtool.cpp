@@ -193,10 +193,12 @@ int Call(const Options& options) {
             if (tavhost::EqualsNoCase(m.declaration.name, methodName)) message += "\n  registered: " + m.text;
         Fail(message);
     }
+
     const uint64_t mark = host.ledger().Mark();
     const size_t problemsBefore = host.ledger().problems().size();
     std::optional<tavhost::RaisedException> raised;
     {
+        // The result drops its reference when the invocation goes, before the ledger is read.
         tavhost::Invocation invocation = tavhost::Invoke(*method, arguments);
         if (!invocation.called()) Fail(invocation.refusal);
         if (!invocation.raised) PrintResult(invocation.result);

@@ -78,7 +78,8 @@ Invocation Call(TAVIfunction function, const Declaration& declaration, const std
         for (size_t i = 0; i < parameters.size(); ++i) {
             const Parameter& p = parameters[i];
             const CallType type = CallTypeOf(p.type, p.isArray);
-            if (p.byRef || p.paramArray) throw ArgumentRefused{"cannot pass " + DescribeParameter(p) + " (ByRef or ParamArray)"};
+            if (p.byRef || p.paramArray)
+                throw ArgumentRefused{"cannot pass " + DescribeParameter(p) + " (ByRef or ParamArray)"};
             if (i < arguments.size()) slots[i] = ArgumentFromText(p, type, arguments[i], values);
             else if (p.defaultValue || p.optional) slots[i] = DefaultArgument(p, type, values);
             else throw ArgumentRefused{"missing an argument for " + DescribeParameter(p)};
