@@ -1,0 +1,272 @@
+#include "invoke/arguments.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "classes/encodings.h"
+#include "classes/strings.h"
+#include "classes/textencodings.h"
+#include "core/host.h"
+#include "language/names.h"
+
+namespace tavhost {
+
+namespace {
+
+[[noreturn]] void Refuse(std::string message) { throw ArgumentRefused{std::move(message)}; }
+
+// A whole number as read: a signed decimal value, or a bit pattern from hex,
+// octal, binary or colour digits.
+struct Whole {
+    bool negative = false;
+    uint64_t magnitude = 0;
+    bool pattern = false;
+};
+
+// The number when it fits the type: a value within the type's range, or a
+// pattern of no more bits than the type has.
+std::optional<Whole> FitWhole(const Whole& w, const CallType& type) {
+    const uint64_t all = type.bits == 64 ? ~uint64_t{0} : (uint64_t{1} << type.bits) - 1;
+    if (w.pattern) return w.magnitude <= all ? std::optional<Whole>(w) : std::nullopt;
+    if (type.category == TypeCategory::Signed) {
+        const uint64_t positive = all >> 1;
+        if (w.negative ? w.magnitude > positive + 1 : w.magnitude > positive) return std::nullopt;
+        return w;
+    }
+    if (w.negative && w.magnitude != 0) return std::nullopt;
+    return w.magnitude <= all ? std::optional<Whole>(w) : std::nullopt;
+}
+
+void StoreWhole(Slot& slot, const Whole& w, const CallType& type) {
+    slot.SetBits(w.negative ? 0 - w.magnitude : w.magnitude, type.bits);
+}
+
+// The value of an ASCII digit or letter as a digit, or 36 for anything else.
+unsigned DigitValue(char c) {
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    const char lower = LowerASCII(c);
+    if (lower >= 'a' && lower <= 'z') return static_cast<unsigned>(lower - 'a' + 10);
+    return 36;
+}
+
+bool ReadDigits(std::string_view digits, unsigned base, uint64_t& value) {
+    if (digits.empty()) return false;
+    value = 0;
+    for (char c : digits) {
+        const unsigned d = DigitValue(c);
+        if (d >= base) return false;
+        if (value > (~uint64_t{0} - d) / base) return false;
+        value = value * base + d;
+    }
+    return true;
+}
+
+// "42", "-7", "&hFF", "0xFF", "&o17", "&b101", and "&cRRGGBB" when colours are allowed.
+std::optional<Whole> ParseWhole(std::string_view text, bool colour) {
+    Whole w;
+    const std::string lower = Lower(text);
+    std::string_view t = lower;
+    const std::string_view prefix = t.size() > 2 ? t.substr(0, 2) : std::string_view{};
+    unsigned base = 10;
+    if (prefix == "&h" || prefix == "0x") base = 16;
+    else if (prefix == "&o") base = 8;
+    else if (prefix == "&b") base = 2;
+    else if (colour && prefix == "&c") {
+        if (t.size() != 8 && t.size() != 10) return std::nullopt;
+        base = 16;
+    }
+    if (base != 10) {
+        w.pattern = true;
+        t.remove_prefix(2);
+    } else if (!t.empty() && t[0] == '-') {
+        w.negative = true;
+        t.remove_prefix(1);
+    }
+    if (!ReadDigits(t, base, w.magnitude)) return std::nullopt;
+    return w;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Refuse("cannot read " + path + ": " + std::strerror(errno));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Pairs of hex digits, which spaces and colons may separate: "00 FF", "de:ad".
+std::optional<std::string> ParseHexBytes(std::string_view digits) {
+    std::string bytes;
+    int high = -1;
+    for (char c : digits) {
+        if (c == ' ' || c == ':') continue;
+        const unsigned v = DigitValue(c);
+        if (v >= 16) return std::nullopt;
+        if (high < 0) {
+            high = static_cast<int>(v);
+        } else {
+            bytes += static_cast<char>(high << 4 | static_cast<int>(v));
+            high = -1;
+        }
+    }
+    if (high >= 0) return std::nullopt;
+    return bytes;
+}
+
+bool IsNil(std::string_view text) { return EqualsNoCase(text, "nil"); }
+
+bool IsReference(const CallType& type) {
+    return type.category == TypeCategory::String || type.category == TypeCategory::Object ||
+           type.category == TypeCategory::Pointer;
+}
+
+}  // namespace
+
+TAVIstringStruct* ArgumentValues::String(std::string_view bytes, uint32_t encoding) {
+    strings_.push_back(NewString(bytes, encoding));
+    return strings_.back();
+}
+
+TAVIobjectStruct* ArgumentValues::TextEncoding(uint32_t code) {
+    objects_.push_back(NewTextEncoding(code));
+    return objects_.back();
+}
+
+void ArgumentValues::ReleaseAll() {
+    for (TAVIstringStruct* s : strings_) Host::Instance().Release(s);
+    for (TAVIobjectStruct* o : objects_) Host::Instance().Release(o);
+    strings_.clear();
+    objects_.clear();
+}
+
+std::string DescribeParameter(const Parameter& p) {
+    return "parameter " + p.name + " as " + p.type + (p.isArray ? "()" : "");
+}
+
+std::optional<double> RealFromText(std::string_view text) {
+    double value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::string& text, ArgumentValues& values) {
+    Slot slot{};
+    auto bad = [&](const char* expected) -> Slot {
+        Refuse("\"" + text + "\" for " + DescribeParameter(p) + ": expected " + expected);
+    };
+    switch (type.category) {
+        case TypeCategory::Signed:
+        case TypeCategory::Unsigned:
+        case TypeCategory::Colour: {
+            const bool colour = type.category == TypeCategory::Colour;
+            auto whole = ParseWhole(text, colour);
+            if (whole) whole = FitWhole(*whole, type);
+            if (!whole) return bad(colour ? "&cRRGGBB or an integer" : "an integer within its range");
+            StoreWhole(slot, *whole, type);
+            return slot;
+        }
+        case TypeCategory::Real: {
+            auto real = RealFromText(text);
+            if (!real) return bad("a number");
+            if (type.bits == 32) slot.f32 = static_cast<float>(*real);
+            else slot.f64 = *real;
+            return slot;
+        }
+        case TypeCategory::Boolean:
+            if (EqualsNoCase(text, "true")) slot.u8 = 1;
+            else if (!EqualsNoCase(text, "false")) return bad("true or false");
+            return slot;
+        case TypeCategory::String: {
+            std::string_view t = text;
+            // Only the exact word: "NIL" is three bytes of text, not a missing string.
+            if (t == "nil") return slot;
+            if (t.substr(0, 4) == "hex:") {
+                auto bytes = ParseHexBytes(t.substr(4));
+                if (!bytes) return bad("pairs of hex digits after hex:");
+                slot.pointer = values.String(*bytes, kTAVIEncodingNone);
+            } else if (t.substr(0, 5) == "file:") {
+                slot.pointer = values.String(ReadFile(text.substr(5)), kTAVIEncodingNone);
+            } else {
+                if (t.substr(0, 5) == "text:") t.remove_prefix(5);
+                slot.pointer = values.String(t, kTAVIEncodingUTF8);
+            }
+            return slot;
+        }
+        case TypeCategory::Object:
+            if (IsNil(text)) return slot;
+            if (type.textEncoding) {
+                std::optional<uint32_t> code;
+                if (const EncodingInfo* named = EncodingByAnyName(text)) code = named->code;
+                else if (auto whole = ParseWhole(text, false)) {
+                    if (auto word = FitWhole(*whole, CallType{TypeCategory::Unsigned, 32, false}))
+                        code = static_cast<uint32_t>(word->magnitude);
+                }
+                if (!code) return bad("an encoding name, a numeric code or nil");
+                slot.pointer = values.TextEncoding(*code);
+                return slot;
+            }
+            return bad("nil (no object of this class is made from an argument)");
+        case TypeCategory::Pointer:
+            if (IsNil(text)) return slot;
+            return bad("nil");
+        case TypeCategory::Void:
+        case TypeCategory::Currency:
+        case TypeCategory::Text: break;
+    }
+    // A scaled 64-bit number and the host's Text handle have no faithful
+    // spelling as an argument, so they are refused rather than guessed.
+    Refuse("cannot pass " + DescribeParameter(p));
+}
+
+Slot DefaultArgument(const Parameter& p, const CallType& type, ArgumentValues& values) {
+    Slot slot{};
+    if (!p.defaultValue) return slot;
+    const Literal& d = *p.defaultValue;
+    auto bad = [&]() -> Slot {
+        Refuse("cannot supply the default " + d.spelling + " of " + DescribeParameter(p) + "; pass it");
+    };
+    if (d.kind == LiteralKind::Nil) {
+        if (IsReference(type)) return slot;
+        return bad();
+    }
+    switch (type.category) {
+        case TypeCategory::Signed:
+        case TypeCategory::Unsigned:
+        case TypeCategory::Colour: {
+            std::optional<Whole> whole;
+            if (d.kind == LiteralKind::Integer) {
+                const uint64_t bits = static_cast<uint64_t>(d.integerValue);
+                whole = d.integerValue < 0 ? Whole{true, 0 - bits, false} : Whole{false, bits, false};
+            } else if (d.kind == LiteralKind::Hex || d.kind == LiteralKind::Octal || d.kind == LiteralKind::Binary ||
+                       d.kind == LiteralKind::Colour) {
+                whole = Whole{false, static_cast<uint64_t>(d.integerValue), true};
+            }
+            if (whole) whole = FitWhole(*whole, type);
+            if (!whole) return bad();
+            StoreWhole(slot, *whole, type);
+            return slot;
+        }
+        case TypeCategory::Real: {
+            double value;
+            if (d.kind == LiteralKind::Decimal) value = d.decimalValue;
+            else if (d.kind == LiteralKind::Integer) value = static_cast<double>(d.integerValue);
+            else return bad();
+            if (type.bits == 32) slot.f32 = static_cast<float>(value);
+            else slot.f64 = value;
+            return slot;
+        }
+        case TypeCategory::Boolean:
+            if (d.kind != LiteralKind::Boolean) return bad();
+            slot.u8 = d.integerValue != 0;
+            return slot;
+        case TypeCategory::String:
+            if (d.kind != LiteralKind::String) return bad();
+            slot.pointer = values.String(d.stringValue, kTAVIEncodingUTF8);
+            return slot;
+        default: return bad();
+    }
+}
+
+}  // namespace tavhost

@@ -1,0 +1,66 @@
+// Arguments from text: each reads as its parameter's declared type, the way a
+// person writes a value of that type at a command line.
+//   String        the bytes as UTF-8; hex:DIGITS or file:PATH for raw bytes
+//                 without encoding; nil for no string; text:BYTES for bytes
+//                 that would otherwise look like a prefix or nil
+//   integers      42, -7, &hFF, 0xFF, &o17, &b101, within the type's range
+//   Color         &cRRGGBB, &cRRGGBBAA or an integer
+//   Double/Single 1.5, -2e3
+//   Boolean       true, false
+//   TextEncoding  any name of an encoding, a numeric code, or nil
+//   other classes nil; Ptr nil
+// Keywords and prefixes are read without regard to letter case.
+#ifndef TAVORA_DEVHOST_INVOKE_ARGUMENTS_H
+#define TAVORA_DEVHOST_INVOKE_ARGUMENTS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "invoke/invoke.h"
+#include "language/declaration.h"
+#include "tavi_host.h"
+
+namespace tavhost {
+
+// Thrown when an argument or default cannot be passed; Invoke returns the
+// message as its refusal.
+struct ArgumentRefused {
+    std::string message;
+};
+
+// The host values made for one call's arguments; each holds the one reference
+// the caller owns, dropped when the set goes.
+class ArgumentValues {
+public:
+    ArgumentValues() = default;
+    ArgumentValues(const ArgumentValues&) = delete;
+    ArgumentValues& operator=(const ArgumentValues&) = delete;
+    ~ArgumentValues() { ReleaseAll(); }
+
+    TAVIstringStruct* String(std::string_view bytes, uint32_t encoding);
+    TAVIobjectStruct* TextEncoding(uint32_t code);
+    void ReleaseAll();
+
+private:
+    std::vector<TAVIstringStruct*> strings_;
+    std::vector<TAVIobjectStruct*> objects_;
+};
+
+// "parameter lineWrap as Integer", as messages name a parameter.
+std::string DescribeParameter(const Parameter& p);
+
+// The argument `text` as a value of the parameter's type.
+Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::string& text, ArgumentValues& values);
+// The declared default of a parameter left out; an optional parameter without
+// a default is passed empty: zero, false or nil.
+Slot DefaultArgument(const Parameter& p, const CallType& type, ArgumentValues& values);
+
+// A Double or Single as written: "1.5", "-2e3".
+std::optional<double> RealFromText(std::string_view text);
+
+}  // namespace tavhost
+
+#endif

@@ -1,0 +1,207 @@
+#include "invoke/invoke.h"
+
+#include <ffi.h>
+
+#include <utility>
+
+#include "core/host.h"
+#include "invoke/arguments.h"
+#include "language/names.h"
+
+namespace tavhost {
+
+namespace {
+
+// The one class an argument may name by text; every other class is passed as nil.
+constexpr char kTextEncodingClass[] = "TextEncoding";
+
+ffi_type* FfiType(const CallType& type) {
+    switch (type.category) {
+        case TypeCategory::Void: return &ffi_type_void;
+        case TypeCategory::Signed:
+            switch (type.bits) {
+                case 8: return &ffi_type_sint8;
+                case 16: return &ffi_type_sint16;
+                case 32: return &ffi_type_sint32;
+                default: return &ffi_type_sint64;
+            }
+        case TypeCategory::Unsigned:
+            switch (type.bits) {
+                case 8: return &ffi_type_uint8;
+                case 16: return &ffi_type_uint16;
+                case 32: return &ffi_type_uint32;
+                default: return &ffi_type_uint64;
+            }
+        case TypeCategory::Real: return type.bits == 32 ? &ffi_type_float : &ffi_type_double;
+        case TypeCategory::Boolean: return &ffi_type_uint8;
+        case TypeCategory::Colour: return &ffi_type_uint32;
+        case TypeCategory::Currency: return &ffi_type_sint64;
+        case TypeCategory::Pointer:
+        case TypeCategory::String:
+        case TypeCategory::Text:
+        case TypeCategory::Object: break;
+    }
+    return &ffi_type_pointer;
+}
+
+// A scaled 64-bit number and the host's Text handle have no faithful reading
+// here, so a call returning one is refused rather than guessed at.
+bool Readable(const CallType& type) {
+    return type.category != TypeCategory::Currency && type.category != TypeCategory::Text;
+}
+
+// Everything that can refuse a call happens before the function is called,
+// so a refusal never leaves a call half made.
+Invocation Call(TAVIfunction function, const Declaration& declaration, const std::string& text,
+                const std::vector<std::string>& arguments) {
+    Invocation invocation;
+    const std::vector<Parameter>& parameters = declaration.parameters;
+    if (arguments.size() > parameters.size()) {
+        invocation.refusal = text + " takes " + std::to_string(parameters.size()) + " argument(s)";
+        return invocation;
+    }
+    const CallType resultType = CallTypeOf(declaration.returnType, declaration.returnsArray);
+    if (!Readable(resultType)) {
+        invocation.refusal = "cannot read a result of type " + declaration.returnType;
+        return invocation;
+    }
+    if (!function) {
+        invocation.refusal = text + " has no function to call";
+        return invocation;
+    }
+
+    ArgumentValues values;
+    std::vector<Slot> slots(parameters.size());
+    std::vector<ffi_type*> types;
+    std::vector<void*> pointers;
+    try {
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            const Parameter& p = parameters[i];
+            const CallType type = CallTypeOf(p.type, p.isArray);
+            if (p.byRef || p.paramArray)
+                throw ArgumentRefused{"cannot pass " + DescribeParameter(p) + " (ByRef or ParamArray)"};
+            if (i < arguments.size()) slots[i] = ArgumentFromText(p, type, arguments[i], values);
+            else if (p.defaultValue || p.optional) slots[i] = DefaultArgument(p, type, values);
+            else throw ArgumentRefused{"missing an argument for " + DescribeParameter(p)};
+            types.push_back(FfiType(type));
+            pointers.push_back(&slots[i]);
+        }
+    } catch (ArgumentRefused& refused) {
+        invocation.refusal = std::move(refused.message);
+        return invocation;
+    }
+
+    ffi_cif cif;
+    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types.size()), FfiType(resultType),
+                     types.data()) != FFI_OK) {
+        invocation.refusal = "cannot prepare a call to " + text;
+        return invocation;
+    }
+    // libffi widens results narrower than a word to a whole ffi_arg.
+    union {
+        Slot slot;
+        ffi_arg word;
+    } returned{};
+    ffi_call(&cif, FFI_FN(function), &returned, pointers.data());
+
+    Slot value = returned.slot;
+    if (resultType.category != TypeCategory::Void && FfiType(resultType)->size < sizeof(ffi_arg))
+        value.SetBits(returned.word, resultType.bits);
+    invocation.result = Result(resultType, value);
+
+    invocation.raised = TakeException();
+    // A program never sees the result of a call that raised, but a host value
+    // in it still carries the caller's reference.
+    if (invocation.raised) invocation.result.Release();
+    values.ReleaseAll();
+    return invocation;
+}
+
+}  // namespace
+
+CallType CallTypeOf(std::string_view typeName, bool isArray) {
+    if (isArray) return {TypeCategory::Object, 32, false};
+    const HostType& type = TypeNamed(typeName);
+    return {type.category, type.size * 8,
+            type.category == TypeCategory::Object && EqualsNoCase(typeName, kTextEncodingClass)};
+}
+
+void Slot::SetBits(uint64_t bits, unsigned width) {
+    switch (width) {
+        case 8: u8 = static_cast<uint8_t>(bits); break;
+        case 16: u16 = static_cast<uint16_t>(bits); break;
+        case 32: u32 = static_cast<uint32_t>(bits); break;
+        default: u64 = bits; break;
+    }
+}
+
+int64_t Slot::Signed(unsigned width) const {
+    switch (width) {
+        case 8: return i8;
+        case 16: return i16;
+        case 32: return i32;
+        default: return i64;
+    }
+}
+
+uint64_t Slot::Unsigned(unsigned width) const {
+    switch (width) {
+        case 8: return u8;
+        case 16: return u16;
+        case 32: return u32;
+        default: return u64;
+    }
+}
+
+Result::Result(Result&& other) noexcept : type_(std::exchange(other.type_, CallType{})), slot_(other.slot_) {}
+
+Result& Result::operator=(Result&& other) noexcept {
+    if (this != &other) {
+        Release();
+        type_ = std::exchange(other.type_, CallType{});
+        slot_ = other.slot_;
+    }
+    return *this;
+}
+
+int64_t Result::integer() const {
+    switch (type_.category) {
+        case TypeCategory::Signed: return slot_.Signed(type_.bits);
+        case TypeCategory::Unsigned:
+        case TypeCategory::Colour:
+        case TypeCategory::Boolean: return static_cast<int64_t>(slot_.Unsigned(type_.bits));
+        default: return 0;
+    }
+}
+
+double Result::real() const {
+    if (type_.category != TypeCategory::Real) return 0.0;
+    return type_.bits == 32 ? slot_.f32 : slot_.f64;
+}
+
+TAVIstringStruct* Result::string() const {
+    return type_.category == TypeCategory::String ? static_cast<TAVIstringStruct*>(slot_.pointer) : nullptr;
+}
+
+TAVIobjectStruct* Result::object() const {
+    return type_.category == TypeCategory::Object ? static_cast<TAVIobjectStruct*>(slot_.pointer) : nullptr;
+}
+
+void* Result::pointer() const { return type_.category == TypeCategory::Pointer ? slot_.pointer : nullptr; }
+
+void Result::Release() {
+    if (TAVIstringStruct* s = string()) Host::Instance().Release(s);
+    else if (TAVIobjectStruct* o = object()) Host::Instance().Release(o);
+    type_ = CallType{};
+    slot_ = Slot{};
+}
+
+Invocation Invoke(const CallableMethod& method, const std::vector<std::string>& arguments) {
+    return Call(method.function, method.declaration, method.text, arguments);
+}
+
+Invocation Invoke(TAVIfunction function, const Declaration& declaration, const std::vector<std::string>& arguments) {
+    return Call(function, declaration, CanonicalText(declaration), arguments);
+}
+
+}  // namespace tavhost

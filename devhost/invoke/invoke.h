@@ -1,0 +1,111 @@
+// Calling a registered method the way a program's call reaches it: each
+// argument, given as text, becomes a value of its declared parameter type
+// (arguments.h), the function is called with the host's calling convention,
+// and what it hands back is read as a value of the declared result type.
+//
+// The host values made for the arguments belong to this layer and are
+// released once the function has returned; the caller then holds only the
+// result, which drops its reference when it goes. The reference ledger thus
+// tells whether the callee kept or dropped a reference it should not have.
+#ifndef TAVORA_DEVHOST_INVOKE_INVOKE_H
+#define TAVORA_DEVHOST_INVOKE_INVOKE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classes/exceptions.h"
+#include "language/declaration.h"
+#include "language/types.h"
+#include "registry/registry.h"
+#include "tavi_host.h"
+
+namespace tavhost {
+
+// How a value of a declared type crosses a call.
+struct CallType {
+    TypeCategory category = TypeCategory::Void;  // Object for arrays and for every class
+    unsigned bits = 0;                           // width of the value
+    bool textEncoding = false;                   // a TextEncoding, which an argument may name
+};
+
+// The call type of a declared type name; `isArray` for "name() as T" and "as T()".
+CallType CallTypeOf(std::string_view typeName, bool isArray);
+
+// One argument or result word, whatever its width. The widest member comes
+// first, so that `Slot{}` is all zero bits: nil, false and 0 at every width.
+union Slot {
+    uint64_t u64;
+    int64_t i64;
+    int8_t i8;
+    uint8_t u8;
+    int16_t i16;
+    uint16_t u16;
+    int32_t i32;
+    uint32_t u32;
+    float f32;
+    double f64;
+    void* pointer;
+
+    // Stores the low `width` bits of a bit pattern, as a number that wide.
+    void SetBits(uint64_t bits, unsigned width);
+    // The number of `width` bits, sign- or zero-extended.
+    int64_t Signed(unsigned width) const;
+    uint64_t Unsigned(unsigned width) const;
+};
+
+// What a call handed back, read as its declared type. A host string or object
+// in it carries the reference the callee gave its caller, dropped with the
+// result.
+class Result {
+public:
+    Result() = default;
+    Result(CallType type, Slot slot) : type_(type), slot_(slot) {}
+    ~Result() { Release(); }
+    Result(Result&& other) noexcept;
+    Result& operator=(Result&& other) noexcept;
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+
+    const CallType& type() const { return type_; }
+    const Slot& slot() const { return slot_; }
+    // Signed results sign-extended; Unsigned, Colour and Boolean zero-extended.
+    int64_t integer() const;
+    double real() const;
+    // Null when the result is not of that kind or is nil.
+    TAVIstringStruct* string() const;
+    TAVIobjectStruct* object() const;
+    void* pointer() const;
+
+    // Drops the result's host reference now; the result is empty afterwards.
+    void Release();
+
+private:
+    CallType type_;
+    Slot slot_{};
+};
+
+struct Invocation {
+    // Why no call was made (an argument that does not read as its type, a
+    // parameter or result that cannot cross, a method without a function);
+    // empty when the function was called.
+    std::string refusal;
+    // Empty when the call was refused or raised: a program never sees the
+    // result of a call that raised.
+    Result result;
+    std::optional<RaisedException> raised;
+
+    bool called() const { return refusal.empty(); }
+};
+
+// Calls `method` with one text per leading parameter; the parameters left out
+// take their declared defaults.
+Invocation Invoke(const CallableMethod& method, const std::vector<std::string>& arguments);
+// Calls any function of the host's calling convention that `declaration` describes.
+Invocation Invoke(TAVIfunction function, const Declaration& declaration, const std::vector<std::string>& arguments);
+
+}  // namespace tavhost
+
+#endif

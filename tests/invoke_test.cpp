@@ -1,0 +1,293 @@
+// Calling registered methods with arguments written as text: what the callee
+// receives at each declared width, what comes back, what is refused before
+// any call, and which host references are left once the call is over.
+#include <cstdint>
+#include <limits>
+
+#include "host_fixture.h"
+#include "invoke/invoke.h"
+
+namespace {
+
+using tavtest::CaseName;
+using tavtest::HostTest;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+class InvokeTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        Load("libTWNetCodecs");
+        mark_ = host().ledger().Mark();
+    }
+
+    // Host values made since the plug-in started that are still referenced.
+    std::vector<std::string> Live() const { return host().ledger().LiveSince(mark_); }
+
+    static tavhost::Declaration Parsed(const char* text) {
+        auto parsed = tavhost::ParseMethodDeclaration(text);
+        if (auto* error = std::get_if<tavhost::DeclarationError>(&parsed)) ADD_FAILURE() << error->message;
+        auto* declaration = std::get_if<tavhost::Declaration>(&parsed);
+        return declaration ? *declaration : tavhost::Declaration{};
+    }
+
+private:
+    uint64_t mark_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// libTWNetCodecs through its registered methods.
+
+struct CodecCase {
+    const char* what;
+    const char* method;
+    std::vector<std::string> arguments;
+    std::string bytes;
+    uint32_t encoding;
+};
+
+class InvokeCodecs : public InvokeTest, public ::testing::WithParamInterface<CodecCase> {};
+
+TEST_P(InvokeCodecs, ReturnsTheStringAndReleasesTheArguments) {
+    const CodecCase& c = GetParam();
+    const tavhost::CallableMethod* method = tavhost::Registry::Instance().FindMethod(c.method, c.arguments.size());
+    ASSERT_NE(method, nullptr);
+
+    tavhost::Invocation invocation = tavhost::Invoke(*method, c.arguments);
+    ASSERT_TRUE(invocation.called()) << invocation.refusal;
+    EXPECT_FALSE(invocation.raised);
+    TAVIstringStruct* result = invocation.result.string();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(tavhost::Bytes(result), c.bytes);
+    EXPECT_EQ(tavhost::Encoding(result), c.encoding);
+    // The strings and encodings made for the arguments are gone; the result
+    // is the caller's one reference.
+    EXPECT_THAT(Live(), SizeIs(1));
+    invocation.result.Release();
+    EXPECT_THAT(Live(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codecs, InvokeCodecs,
+    ::testing::Values(
+        CodecCase{"encoder marks its result ASCII", "EncodeBase64", {"abc"}, "YWJj", kTAVIEncodingASCII},
+        CodecCase{"declared default wraps at 76", "EncodeBase64", {std::string(60, 'a')},
+                  "YWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFh\r\nYWFh",
+                  kTAVIEncodingASCII},
+        CodecCase{"hex pattern sets the line wrap", "EncodeBase64", {"abcdef", "&h4"}, "YWJj\r\nZGVm\r\n",
+                  kTAVIEncodingASCII},
+        CodecCase{"hex argument passes raw bytes", "EncodeBase64", {"hex:00 FF:fe"}, "AP/+", kTAVIEncodingASCII},
+        CodecCase{"text prefix passes the word nil", "EncodeURLComponent", {"text:nil"}, "nil", kTAVIEncodingASCII},
+        CodecCase{"encoding by its shown name", "DecodeBase64", {"AP/+", "Latin-1"}, std::string("\0\xFF\xFE", 3),
+                  kTAVIEncodingLatin1},
+        CodecCase{"encoding by its internet name", "DecodeURLComponent", {"%41%2b+", "us-ascii"}, "A++",
+                  kTAVIEncodingASCII},
+        CodecCase{"encoding by numeric code", "DecodeBase64", {"YWJj", "0x8000100"}, "abc", kTAVIEncodingUTF8},
+        CodecCase{"nil encoding leaves the bytes without one", "DecodeBase64", {"YWJj", "NIL"}, "abc",
+                  kTAVIEncodingNone},
+        CodecCase{"declared nil default leaves the bytes without one", "DecodeQuotedPrintable", {"a=3Db"}, "a=b",
+                  kTAVIEncodingNone}),
+    [](const auto& info) { return CaseName(info.param.what); });
+
+TEST_F(InvokeTest, NilStringGivesNilAndMakesNothing) {
+    tavhost::Invocation invocation =
+        tavhost::Invoke(*tavhost::Registry::Instance().FindMethod("EncodeBase64", 1), {"nil"});
+    ASSERT_TRUE(invocation.called()) << invocation.refusal;
+    EXPECT_EQ(invocation.result.type().category, tavhost::TypeCategory::String);
+    EXPECT_EQ(invocation.result.string(), nullptr);
+    EXPECT_THAT(Live(), IsEmpty());
+}
+
+struct RefusalCase {
+    const char* what;
+    const char* method;
+    size_t registeredArguments;  // picks the registered form
+    std::vector<std::string> arguments;
+    const char* refusal;         // a fragment of the refusal
+};
+
+class InvokeRefusals : public InvokeTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(InvokeRefusals, RefuseBeforeCallingAndLeaveNothing) {
+    const RefusalCase& c = GetParam();
+    const tavhost::CallableMethod* method =
+        tavhost::Registry::Instance().FindMethod(c.method, c.registeredArguments);
+    ASSERT_NE(method, nullptr);
+
+    tavhost::Invocation invocation = tavhost::Invoke(*method, c.arguments);
+    EXPECT_FALSE(invocation.called());
+    EXPECT_THAT(invocation.refusal, HasSubstr(c.refusal));
+    EXPECT_FALSE(invocation.raised);
+    EXPECT_EQ(invocation.result.type().category, tavhost::TypeCategory::Void);
+    // Arguments converted before the refused one are released too.
+    EXPECT_THAT(Live(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codecs, InvokeRefusals,
+    ::testing::Values(
+        RefusalCase{"integer one past its range", "EncodeBase64", 2, {"abc", "2147483648"},
+                    "\"2147483648\" for parameter lineWrap as Integer: expected an integer within its range"},
+        RefusalCase{"negative pattern is no integer", "EncodeBase64", 2, {"abc", "-&h4"}, "lineWrap"},
+        RefusalCase{"word for an integer", "EncodeBase64", 2, {"abc", "wide"}, "lineWrap"},
+        RefusalCase{"unknown encoding name", "DecodeBase64", 2, {"YWJj", "EBCDIC"},
+                    "expected an encoding name, a numeric code or nil"},
+        RefusalCase{"encoding code wider than 32 bits", "DecodeBase64", 2, {"YWJj", "&h100000000"}, "encoding"},
+        RefusalCase{"odd number of hex digits", "EncodeBase64", 1, {"hex:abc"}, "pairs of hex digits"},
+        RefusalCase{"unreadable file", "EncodeBase64", 1, {"file:/nonexistent/input"},
+                    "cannot read /nonexistent/input"},
+        RefusalCase{"more arguments than parameters", "EncodeBase64", 2, {"abc", "76", "extra"},
+                    "takes 2 argument(s)"},
+        RefusalCase{"missing argument without a default", "EncodeBase64", 1, {},
+                    "missing an argument for parameter data as String"}),
+    [](const auto& info) { return CaseName(info.param.what); });
+
+// ---------------------------------------------------------------------------
+// Any function with a declaration: every width crosses in its own place.
+
+int8_t Negate8(int8_t v) { return static_cast<int8_t>(-v); }
+uint16_t Same16(uint16_t v) { return v; }
+int32_t Same32(int32_t v) { return v; }
+uint32_t SameColour(uint32_t v) { return v; }
+int64_t Add64(int64_t a, int64_t b) { return a + b; }
+uint64_t SameU64(uint64_t v) { return v; }
+double Scale(double v, double by) { return v * by; }
+float Half(float v) { return v / 2; }
+bool Not(bool b) { return !b; }
+int64_t Mix(int8_t a, double b, int16_t c, int64_t d) { return a + static_cast<int64_t>(b * 2) + c + d; }
+
+template <class Fn>
+TAVIfunction AsFunction(Fn f) {
+    return reinterpret_cast<TAVIfunction>(f);
+}
+
+struct WidthCase {
+    const char* what;
+    const char* declaration;
+    TAVIfunction function;
+    std::vector<std::string> arguments;
+    int64_t whole;  // expected, for every result but a real
+    double real;    // expected, for Double and Single
+};
+
+class InvokeWidths : public InvokeTest, public ::testing::WithParamInterface<WidthCase> {};
+
+TEST_P(InvokeWidths, ArgumentsAndResultKeepTheirValue) {
+    const WidthCase& c = GetParam();
+    tavhost::Invocation invocation = tavhost::Invoke(c.function, Parsed(c.declaration), c.arguments);
+    ASSERT_TRUE(invocation.called()) << invocation.refusal;
+    if (invocation.result.type().category == tavhost::TypeCategory::Real)
+        EXPECT_DOUBLE_EQ(invocation.result.real(), c.real);
+    else
+        EXPECT_EQ(invocation.result.integer(), c.whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declared, InvokeWidths,
+    ::testing::Values(
+        WidthCase{"Int8 result is sign extended", "Negate(v as Int8) as Int8", AsFunction(Negate8), {"5"}, -5, 0},
+        WidthCase{"Int8 takes its lowest value", "Negate(v as int8) as INT8", AsFunction(Negate8), {"-128"}, -128, 0},
+        WidthCase{"UInt16 takes a full hex pattern", "Same(v as UInt16) as UInt16", AsFunction(Same16), {"&hFFFF"},
+                  65535, 0},
+        WidthCase{"octal and binary digits", "Same(v as Integer) as Integer", AsFunction(Same32), {"&o17"}, 15, 0},
+        WidthCase{"Integer default written in hex", "Same(v as Integer = &hFF) as Integer", AsFunction(Same32), {}, 255,
+                  0},
+        WidthCase{"optional Integer without default is zero", "Same(optional v as Integer) as Integer",
+                  AsFunction(Same32), {}, 0, 0},
+        WidthCase{"Color with alpha digits", "Tint(c as Color) as Color", AsFunction(SameColour), {"&c12345678"},
+                  0x12345678, 0},
+        WidthCase{"Int64 reaches its lowest value", "Add(a as Int64, b as Int64) as Int64", AsFunction(Add64),
+                  {"-9223372036854775807", "-1"}, std::numeric_limits<int64_t>::min(), 0},
+        WidthCase{"UInt64 keeps the top bit", "Same(v as UInt64) as UInt64", AsFunction(SameU64),
+                  {"18446744073709551615"}, -1, 0},
+        WidthCase{"Double default from the declaration", "Scale(v as Double, by as Double = 2.5) as Double",
+                  AsFunction(Scale), {"3"}, 0, 7.5},
+        WidthCase{"Single with an exponent", "Half(v as Single) as Single", AsFunction(Half), {"-2e3"}, 0, -1000},
+        WidthCase{"Boolean in any letter case", "Not(b as Boolean) as Boolean", AsFunction(Not), {"TRUE"}, 0, 0},
+        WidthCase{"Boolean default", "Not(b as Boolean = false) as Boolean", AsFunction(Not), {}, 1, 0},
+        WidthCase{"mixed widths keep their places",
+                  "Mix(a as Int8, b as Double, c as Int16, d as Int64) as Int64", AsFunction(Mix),
+                  {"-1", "2.5", "-300", "10000000000"}, 9999999704, 0}),
+    [](const auto& info) { return CaseName(info.param.what); });
+
+struct DeclaredRefusalCase {
+    const char* what;
+    const char* declaration;
+    TAVIfunction function;
+    std::vector<std::string> arguments;
+    const char* refusal;
+};
+
+void Bump(int32_t* v) { ++*v; }
+int64_t Price() { return 0; }
+TAVIobjectStruct* Pick(TAVIobjectStruct* o) { return o; }
+
+class InvokeDeclaredRefusals : public InvokeTest, public ::testing::WithParamInterface<DeclaredRefusalCase> {};
+
+TEST_P(InvokeDeclaredRefusals, NameWhatCannotCross) {
+    const DeclaredRefusalCase& c = GetParam();
+    tavhost::Invocation invocation = tavhost::Invoke(c.function, Parsed(c.declaration), c.arguments);
+    EXPECT_FALSE(invocation.called());
+    EXPECT_THAT(invocation.refusal, HasSubstr(c.refusal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declared, InvokeDeclaredRefusals,
+    ::testing::Values(
+        DeclaredRefusalCase{"ByRef parameter", "Bump(byref v as Integer)", AsFunction(Bump), {"1"},
+                            "cannot pass parameter v as Integer (ByRef or ParamArray)"},
+        DeclaredRefusalCase{"Currency result", "Price() as Currency", AsFunction(Price), {},
+                            "cannot read a result of type Currency"},
+        DeclaredRefusalCase{"object of a class other than TextEncoding", "Pick(o as FolderItem) as FolderItem",
+                            AsFunction(Pick), {"folder"}, "\"folder\" for parameter o as FolderItem"},
+        DeclaredRefusalCase{"default that does not fit", "Same(v as Int8 = 300) as Int8", AsFunction(Negate8), {},
+                            "cannot supply the default 300 of parameter v as Int8"},
+        DeclaredRefusalCase{"method without a function", "Same(v as Integer) as Integer", nullptr, {"1"},
+                            "has no function to call"}),
+    [](const auto& info) { return CaseName(info.param.what); });
+
+// ---------------------------------------------------------------------------
+// Exceptions.
+
+TAVIstringStruct* RaiseAndReturn(TAVIstringStruct* s) {
+    tavhost::RaiseNew("InvalidArgumentException", "refused: " + tavhost::Bytes(s), 7);
+    return tavhost::NewString("never seen", kTAVIEncodingUTF8);
+}
+
+TEST_F(InvokeTest, RaisedExceptionIsReturnedAndTheResultDropped) {
+    tavhost::Invocation invocation =
+        tavhost::Invoke(AsFunction(RaiseAndReturn), Parsed("Check(s as String) as String"), {"abc"});
+    ASSERT_TRUE(invocation.called()) << invocation.refusal;
+    ASSERT_TRUE(invocation.raised);
+    EXPECT_EQ(invocation.raised->className, "InvalidArgumentException");
+    EXPECT_EQ(invocation.raised->message, "refused: abc");
+    EXPECT_EQ(invocation.raised->errorNumber, 7);
+    // A program never sees the result of a call that raised.
+    EXPECT_EQ(invocation.result.string(), nullptr);
+    EXPECT_THAT(Live(), IsEmpty());
+}
+
+// A callee that hands back an object takes a reference for its caller.
+TAVIobjectStruct* Keep(TAVIobjectStruct* o) {
+    if (o) tavhost::services::LockObject(o);
+    return o;
+}
+
+TEST_F(InvokeTest, ObjectResultHoldsTheCallersReference) {
+    tavhost::Invocation invocation =
+        tavhost::Invoke(AsFunction(Keep), Parsed("Keep(e as TextEncoding) as TextEncoding"), {"MacRoman"});
+    ASSERT_TRUE(invocation.called()) << invocation.refusal;
+    TAVIobjectStruct* encoding = invocation.result.object();
+    ASSERT_NE(encoding, nullptr);
+    EXPECT_EQ(tavhost::ClassName(encoding), "TextEncoding");
+    int32_t code = 0;
+    EXPECT_TRUE(tavhost::services::GetProperty<int32_t>(encoding, "Code", &code));
+    EXPECT_EQ(static_cast<uint32_t>(code), kTAVIEncodingMacRoman);
+    EXPECT_THAT(Live(), SizeIs(1));
+    invocation.result.Release();
+    EXPECT_THAT(Live(), IsEmpty());
+}
+
+}  // namespace
