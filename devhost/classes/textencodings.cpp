@@ -13,7 +13,7 @@ namespace tavhost {
 
 namespace {
 
-constexpr char kClassName[] = "TextEncoding";
+constexpr const char* kClassName = kTextEncodingClassName;
 constexpr char kCodeProperty[] = "Code";
 
 // "DefineEncoding( s as String, enc as TextEncoding ) as String": the same

@@ -9,6 +9,8 @@
 
 namespace tavhost {
 
+inline constexpr char kTextEncodingClassName[] = "TextEncoding";
+
 // A TextEncoding object the caller owns until it releases it.
 TAVIobjectStruct* NewTextEncoding(uint32_t code);
 

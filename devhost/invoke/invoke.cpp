@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "classes/textencodings.h"
 #include "core/host.h"
 #include "invoke/arguments.h"
 #include "language/names.h"
@@ -11,9 +12,6 @@
 namespace tavhost {
 
 namespace {
-
-// The one class an argument may name by text; every other class is passed as nil.
-constexpr char kTextEncodingClass[] = "TextEncoding";
 
 ffi_type* FfiType(const CallType& type) {
     switch (type.category) {
@@ -123,7 +121,8 @@ CallType CallTypeOf(std::string_view typeName, bool isArray) {
     if (isArray) return {TypeCategory::Object, 32, false};
     const HostType& type = TypeNamed(typeName);
     return {type.category, type.size * 8,
-            type.category == TypeCategory::Object && EqualsNoCase(typeName, kTextEncodingClass)};
+            // The one class an argument may name by text; every other class is passed as nil.
+            type.category == TypeCategory::Object && EqualsNoCase(typeName, kTextEncodingClassName)};
 }
 
 void Slot::SetBits(uint64_t bits, unsigned width) {

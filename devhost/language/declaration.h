@@ -6,9 +6,9 @@
 // The development host parses every declaration a plug-in registers, so that
 // a malformed one fails at registration instead of going unnoticed, and it
 // finds methods by signature, not by spelling: plug-ins write keywords and
-// type names in any letter case and with any spacing. The command-line tool
-// reads parameter types, modifiers and defaults from the same parse to turn
-// its arguments into a call.
+// type names in any letter case and with any spacing. The invoke layer reads
+// parameter types, modifiers and defaults from the same parse to turn text
+// arguments into a call.
 //
 // Grammar (keywords case-insensitive, whitespace allowed between any tokens):
 //   method    := Name [ "(" [ param { "," param } ] ")" ] [ "as" type ]
