@@ -64,8 +64,10 @@ char* AddClassParameter(const char* declaration, const char* className);
 char* AddClassParameterAssign(const char* declaration, const char* className);
 
 // A new zeroed heap record (released with free) holding the record in the
-// version-9 layout, with its sub-arrays copied into version-9 records; the
-// plug-in's events are pointed at their copies. Null when memory ran out.
+// version-9 layout, with its sub-arrays copied into version-9 records that
+// stay allocated for the life of the library; the plug-in's events are
+// pointed at their copies. Null for a null record, or when memory ran out:
+// then nothing was changed or kept.
 TAVIclassDefinition* FixClass(TAVIclassDefinition* record);
 TAVImoduleDefinition* FixModule(TAVImoduleDefinition* record);
 TAVIcontrol* FixControl(TAVIcontrol* record);

@@ -214,8 +214,11 @@ enum {
     kTAVIConstantWords = 5, kTAVIConstantWordsV9 = 3,
     kTAVIClassWords = 29, kTAVIClassWordsV9 = 25,
     kTAVIModuleWords = 12,
+    kTAVIModuleFurtherRecordWords = 7, kTAVIModuleFurtherRecordWordsV9 = 5,    // module words 10-11
     kTAVIControlWords = 31, kTAVIControlWordsV9 = 23,
-    kTAVIInterfaceWords = 4
+    kTAVIControlFurtherRecordWords = 5, kTAVIControlFurtherRecordWordsV9 = 3,  // control words 21-22
+    kTAVIInterfaceWords = 4,
+    kTAVIInterfaceMemberWords = 4                                              // the same in both layouts
 };
 
 #ifdef __cplusplus
