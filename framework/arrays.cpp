@@ -12,7 +12,6 @@ namespace {
 // Hosts that let plug-ins read their records directly (HostRecordsReadDirectly)
 // also let them reach an array's element storage; the words that give its
 // address and upper bound moved in 2008.0.
-constexpr double kSecondLayoutHostVersion = 2008.0;
 constexpr size_t kStorageOffsetBefore2008 = 8;
 constexpr size_t kUBoundOffsetBefore2008 = 24;
 constexpr size_t kStorageOffsetFrom2008 = 28;
@@ -48,11 +47,11 @@ TAVI_TYPED_ARRAYS(TAVI_ARRAY_TRAITS)
 #undef TAVI_ARRAY_INSERT_1
 
 size_t StorageOffset() {
-    return twversion_twversion < kSecondLayoutHostVersion ? kStorageOffsetBefore2008 : kStorageOffsetFrom2008;
+    return twversion_twversion < kFirstHostWithMovedArrayWords ? kStorageOffsetBefore2008 : kStorageOffsetFrom2008;
 }
 
 size_t UBoundOffset() {
-    return twversion_twversion < kSecondLayoutHostVersion ? kUBoundOffsetBefore2008 : kUBoundOffsetFrom2008;
+    return twversion_twversion < kFirstHostWithMovedArrayWords ? kUBoundOffsetBefore2008 : kUBoundOffsetFrom2008;
 }
 
 template <class Word>

@@ -6,6 +6,7 @@
 #ifndef TAVORA_FRAMEWORK_BINDING_H
 #define TAVORA_FRAMEWORK_BINDING_H
 
+#include "host_versions.h"
 #include "tavi_host.h"
 
 extern "C" {

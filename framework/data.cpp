@@ -17,7 +17,7 @@ bool CopyableCount(int64_t count) { return count > 0 && static_cast<uint64_t>(co
 
 }  // namespace
 
-bool HostRecordsReadDirectly() { return twversion_twversion < 2017.0; }
+bool HostRecordsReadDirectly() { return twversion_twversion < kFirstHostWithOpaqueRecords; }
 
 // ---- twData
 

@@ -13,10 +13,18 @@ const char kVersionMarker[] = "$$ Plugin version: 17.3 (2017) $$";
 }
 
 int32_t RecordVersionForHost(double hostVersion) {
-    if (hostVersion >= 2013.04) return 13;
-    if (hostVersion >= 2013.03) return 12;
-    if (hostVersion >= 2013.0) return 11;
-    if (hostVersion >= 2012.0) return 10;
+    // Newest first: a host reads the newest record version it is as new as.
+    static constexpr struct {
+        double firstHost;
+        int32_t recordVersion;
+    } kRecordVersions[] = {
+        {kFirstHostReadingRecordVersion13, 13},
+        {kFirstHostReadingRecordVersion12, 12},
+        {kFirstHostReadingRecordVersion11, 11},
+        {kFirstHostReadingRecordVersion10, 10},
+    };
+    for (const auto& step : kRecordVersions)
+        if (hostVersion >= step.firstHost) return step.recordVersion;
     return kTAVIRecordVersionOldest;
 }
 

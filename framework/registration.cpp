@@ -14,9 +14,6 @@ namespace {
 // One word of a declaration record; records are arrays of these.
 using Word = uintptr_t;
 
-constexpr double kFirstHostWithModuleForms = 2013.0;
-constexpr double kFirstHostWithoutModuleForms = 3000.0;
-constexpr double kFirstHostWithConsoleFlags = 2010.029;
 constexpr int32_t kSynthesizedModuleVersion = 13;
 
 // Zeroed memory for `count` items of `size` bytes; null when that is more

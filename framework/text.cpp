@@ -18,11 +18,12 @@ const uint32_t kViewEncodings[] = {kTAVIEncodingWindows1252, kTAVIEncodingMacRom
                                    kTAVIEncodingUTF8,        kTAVIEncodingLatin1,   kTAVIEncodingUTF16,
                                    kTAVIEncodingUTF32};
 
-// Hosts from 2012.0 hand out converted bytes through their string-data
-// service and build strings from UTF-16; from 2013.0 they do both for UTF-32
-// too. Older hosts convert one host string into another.
+// Whether the host converts text in this encoding itself: it hands out
+// converted bytes as string data and turns what it built into UTF-8. Older
+// hosts convert one host string into another.
 bool HostConverts(uint32_t encoding) {
-    return twversion_twversion >= (encoding == kTAVIEncodingUTF32 ? 2013.0 : 2012.0);
+    return twversion_twversion >=
+           (encoding == kTAVIEncodingUTF32 ? kFirstHostConvertingUTF32 : kFirstHostConvertingStrings);
 }
 
 // Host strings are at most 31 bits long.
