@@ -5,10 +5,6 @@
 
 namespace {
 
-// A memory-block object as hosts before 2017.0 lay it out.
-constexpr size_t kBlockSizeOffset = 24;
-constexpr size_t kBlockDataOffset = 28;
-
 // Sizes the memory functions accept: positive and within 31 bits.
 bool AllocatableSize(int64_t size) { return size > 0 && size <= INT32_MAX; }
 
@@ -202,7 +198,7 @@ int32_t MyTAVIMemoryBlockGetSize(TAVImemoryBlockStruct* block) {
     if (!block) return 0;
     if (!HostRecordsReadDirectly()) return TAVIMemoryBlockGetSize(block);
     int32_t size;
-    std::memcpy(&size, reinterpret_cast<const char*>(block) + kBlockSizeOffset, sizeof size);
+    std::memcpy(&size, reinterpret_cast<const char*>(block) + kTAVIMemoryBlockSizeOffset, sizeof size);
     return size;
 }
 
@@ -210,6 +206,6 @@ void* MyTAVIMemoryBlockGetPtr(TAVImemoryBlockStruct* block) {
     if (!block) return nullptr;
     if (!HostRecordsReadDirectly()) return TAVIMemoryBlockGetPtr(block);
     void* data;
-    std::memcpy(&data, reinterpret_cast<const char*>(block) + kBlockDataOffset, sizeof data);
+    std::memcpy(&data, reinterpret_cast<const char*>(block) + kTAVIMemoryBlockDataOffset, sizeof data);
     return data;
 }

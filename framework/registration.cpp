@@ -14,7 +14,11 @@ namespace {
 // One word of a declaration record; records are arrays of these.
 using Word = uintptr_t;
 
-constexpr int32_t kSynthesizedModuleVersion = 13;
+// Synthesized modules are written in the current layout, as the plug-ins'
+// own tables are.
+constexpr int32_t kSynthesizedModuleVersion = kTAVIRecordVersionCurrent;
+// Instance data sizes handed to the host are multiples of this.
+constexpr uint32_t kInstanceDataAlignment = 16;
 
 // Zeroed memory for `count` items of `size` bytes; null when that is more
 // than the address space holds or memory ran out.
@@ -339,13 +343,15 @@ TAVImethodDefinition MovedIntoModule(const TAVImethodDefinition& method, TAVIfun
 
 uint32_t TranslatedConsoleFlags(uint32_t flags) {
     if (twversion_twversion >= kFirstHostWithConsoleFlags) {
-        if (flags & kConsoleBitSafe) flags |= 0x4;
-        if (flags & kConsoleBitOnly) flags |= 0x8;
+        if (flags & kConsoleBitSafe) flags |= kTAVIFlagConsoleSafe;
+        if (flags & kConsoleBitOnly) flags |= kTAVIFlagConsoleOnly;
     }
     return flags & ~(kConsoleBitSafe | kConsoleBitOnly);
 }
 
-uint32_t WithoutConsoleFlags(uint32_t flags) { return flags & ~(kConsoleBitSafe | kConsoleBitOnly | kHostConsoleFlags); }
+uint32_t WithoutConsoleFlags(uint32_t flags) {
+    return flags & ~(kConsoleBitSafe | kConsoleBitOnly | kHostConsoleFlags);
+}
 
 template <class Change>
 void ChangeMethods(TAVImethodDefinition* methods, uint32_t count, Change change) {
@@ -391,11 +397,11 @@ bool HostTakesModuleForms() {
 }
 
 uint32_t AlignedDataSize(uint32_t size) {
-    uint32_t rest = size % 16;
+    uint32_t rest = size % kInstanceDataAlignment;
     // A size this close to the top cannot be rounded without wrapping to a
     // tiny allocation; the host is told the size as declared.
-    if (rest == 0 || size > UINT32_MAX - 15) return size;
-    return size + (16 - rest);
+    if (rest == 0 || size > UINT32_MAX - (kInstanceDataAlignment - 1)) return size;
+    return size + (kInstanceDataAlignment - rest);
 }
 
 // ---------------------------------------------------------------------------

@@ -16,10 +16,10 @@
 #include "binding.h"
 
 // Framework-internal console bits a plug-in may set instead of the host's
-// console flags 4 and 8; translated by FixConsoleFlags before registration.
-constexpr uint32_t kConsoleBitSafe = 0x40000;         // becomes host flag 4
-constexpr uint32_t kConsoleBitOnly = 0x80000;         // becomes host flag 8
-constexpr uint32_t kHostConsoleFlags = 0x4 | 0x8;
+// console flags; translated by FixConsoleFlags before registration.
+constexpr uint32_t kConsoleBitSafe = 0x40000;  // becomes kTAVIFlagConsoleSafe
+constexpr uint32_t kConsoleBitOnly = 0x80000;  // becomes kTAVIFlagConsoleOnly
+constexpr uint32_t kHostConsoleFlags = kTAVIFlagConsoleSafe | kTAVIFlagConsoleOnly;
 // Marks a method record that was moved into a synthesized module.
 constexpr uint32_t kMovedIntoModuleFlag = 0x10;
 

@@ -526,7 +526,7 @@ void FreeTextChain(twText* head) {
 
 twPString::twPString(const char* s, int length) { Set(s, length); }
 
-twPString::twPString(const char* s) { Set(s, s ? static_cast<int64_t>(strnlen(s, 255)) : 0); }
+twPString::twPString(const char* s) { Set(s, s ? static_cast<int64_t>(strnlen(s, kMaxLength)) : 0); }
 
 twPString::twPString(TAVIstringStruct* string) {
     if (!string) return;
@@ -539,7 +539,7 @@ twPString::~twPString() { std::free(buffer_); }
 void twPString::Set(const char* s, int64_t length) {
     if (!s) return;
     if (length < 0) length = 0;
-    if (length > 255) length = 255;
+    if (length > kMaxLength) length = kMaxLength;
     auto bytes = static_cast<size_t>(length);
     buffer_ = static_cast<unsigned char*>(std::calloc(bytes + 8, 1));
     if (!buffer_) return;
