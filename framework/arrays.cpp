@@ -41,13 +41,13 @@ TAVI_TYPED_ARRAYS(TAVI_ARRAY_TRAITS)
 // Hosts that let plug-ins read their records directly (HostRecordsReadDirectly)
 // also let them reach an array's element storage.
 size_t StorageOffset() {
-    return twversion_twversion < kFirstHostWithMovedArrayWords ? kTAVIArrayStorageOffsetBefore2008
-                                                               : kTAVIArrayStorageOffsetFrom2008;
+    return HostVersion() < kFirstHostWithMovedArrayWords ? kTAVIArrayStorageOffsetBefore2008
+                                                         : kTAVIArrayStorageOffsetFrom2008;
 }
 
 size_t UBoundOffset() {
-    return twversion_twversion < kFirstHostWithMovedArrayWords ? kTAVIArrayUBoundOffsetBefore2008
-                                                               : kTAVIArrayUBoundOffsetFrom2008;
+    return HostVersion() < kFirstHostWithMovedArrayWords ? kTAVIArrayUBoundOffsetBefore2008
+                                                         : kTAVIArrayUBoundOffsetFrom2008;
 }
 
 template <class Word>

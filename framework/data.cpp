@@ -13,7 +13,7 @@ bool CopyableCount(int64_t count) { return count > 0 && static_cast<uint64_t>(co
 
 }  // namespace
 
-bool HostRecordsReadDirectly() { return twversion_twversion < kFirstHostWithOpaqueRecords; }
+bool HostRecordsReadDirectly() { return HostVersion() < kFirstHostWithOpaqueRecords; }
 
 // ---- twData
 
@@ -109,18 +109,23 @@ void FreeDataChain(twData* head) {
     }
 }
 
-twData* RecylceData(twData* chain, TAVIstringStruct* string) {
-    if (!string) return nullptr;
+namespace {
+// The first view in the chain whose string or block is `viewed`.
+template <class Viewed>
+twData* FirstViewOf(twData* chain, Viewed* viewed, Viewed* (twData::*whatItViews)() const) {
+    if (!viewed) return nullptr;
     for (twData* item = chain; item; item = item->next)
-        if (item->GetString() == string) return item;
+        if ((item->*whatItViews)() == viewed) return item;
     return nullptr;
+}
+}  // namespace
+
+twData* RecylceData(twData* chain, TAVIstringStruct* string) {
+    return FirstViewOf(chain, string, &twData::GetString);
 }
 
 twData* RecylceData(twData* chain, TAVImemoryBlockStruct* block) {
-    if (!block) return nullptr;
-    for (twData* item = chain; item; item = item->next)
-        if (item->GetMemoryBlock() == block) return item;
-    return nullptr;
+    return FirstViewOf(chain, block, &twData::GetMemoryBlock);
 }
 
 // ---- Memory functions

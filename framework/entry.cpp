@@ -33,12 +33,12 @@ extern "C" __attribute__((visibility("default"))) int32_t TAVIPluginMain(TAVIres
     if (!resolver) return 0;
     if (auto version = reinterpret_cast<TAVIGetTWVersion_fn>(resolver(TAVI_VERSION_SERVICE)))
         twversion_twversion = version();
-    CurrentTAVIControlVersion = RecordVersionForHost(twversion_twversion);
+    CurrentTAVIControlVersion = RecordVersionForHost(HostVersion());
     // Without the announcement the host cannot know the layout of the records
     // we would hand it, so nothing is registered rather than risk a misread.
     auto announce = reinterpret_cast<RegisterPluginVersion_fn>(resolver(TAVI_REGISTER_VERSION_SERVICE));
     if (!announce) return 0;
-    announce(CurrentTAVIControlVersion);
+    announce(AnnouncedRecordVersion());
     return PluginEntry();
 }
 

@@ -34,10 +34,6 @@ char* CopyText(const char* text) {
     return copy;
 }
 
-const char* PartName() { return gpartname ? gpartname : ""; }
-
-int32_t AnnouncedRecordVersion() { return CurrentTAVIControlVersion; }
-
 bool HostReadsVersion9Records() { return AnnouncedRecordVersion() <= kTAVIRecordVersionOldest; }
 
 // ---------------------------------------------------------------------------
@@ -342,7 +338,7 @@ TAVImethodDefinition MovedIntoModule(const TAVImethodDefinition& method, TAVIfun
 // Console flags
 
 uint32_t TranslatedConsoleFlags(uint32_t flags) {
-    if (twversion_twversion >= kFirstHostWithConsoleFlags) {
+    if (HostVersion() >= kFirstHostWithConsoleFlags) {
         if (flags & kConsoleBitSafe) flags |= kTAVIFlagConsoleSafe;
         if (flags & kConsoleBitOnly) flags |= kTAVIFlagConsoleOnly;
     }
@@ -364,36 +360,36 @@ void ChangeProperties(TAVIproperty* properties, uint32_t count, Change change) {
 }
 
 template <class Change>
-void ChangeFlags(TAVIclassDefinition* c, Change change) {
-    if (!c) return;
-    c->flags = change(c->flags);
-    ChangeMethods(c->methods, c->methodCount, change);
-    ChangeMethods(c->sharedMethods, c->sharedMethodCount, change);
-    ChangeProperties(c->properties, c->propertyCount, change);
-    ChangeProperties(c->sharedProperties, c->sharedPropertyCount, change);
+void ChangeFlags(TAVIclassDefinition* record, Change change) {
+    if (!record) return;
+    record->flags = change(record->flags);
+    ChangeMethods(record->methods, record->methodCount, change);
+    ChangeMethods(record->sharedMethods, record->sharedMethodCount, change);
+    ChangeProperties(record->properties, record->propertyCount, change);
+    ChangeProperties(record->sharedProperties, record->sharedPropertyCount, change);
 }
 
 template <class Change>
-void ChangeFlags(TAVImoduleDefinition* m, Change change) {
-    if (!m) return;
-    ChangeMethods(m->methods, m->methodCount, change);
-    ChangeProperties(m->properties, m->propertyCount, change);
+void ChangeFlags(TAVImoduleDefinition* record, Change change) {
+    if (!record) return;
+    ChangeMethods(record->methods, record->methodCount, change);
+    ChangeProperties(record->properties, record->propertyCount, change);
 }
 
 // A control's own word 3 is not a declaration's flags and is left alone.
 template <class Change>
-void ChangeFlags(TAVIcontrol* c, Change change) {
-    if (!c) return;
-    ChangeMethods(c->methods, c->methodCount, change);
-    ChangeMethods(c->sharedMethods, c->sharedMethodCount, change);
-    ChangeProperties(c->properties, c->propertyCount, change);
-    ChangeProperties(c->sharedProperties, c->sharedPropertyCount, change);
+void ChangeFlags(TAVIcontrol* record, Change change) {
+    if (!record) return;
+    ChangeMethods(record->methods, record->methodCount, change);
+    ChangeMethods(record->sharedMethods, record->sharedMethodCount, change);
+    ChangeProperties(record->properties, record->propertyCount, change);
+    ChangeProperties(record->sharedProperties, record->sharedPropertyCount, change);
 }
 
 }  // namespace
 
 bool HostTakesModuleForms() {
-    return twversion_twversion >= kFirstHostWithModuleForms && twversion_twversion < kFirstHostWithoutModuleForms;
+    return HostVersion() >= kFirstHostWithModuleForms && HostVersion() < kFirstHostWithoutModuleForms;
 }
 
 uint32_t AlignedDataSize(uint32_t size) {

@@ -22,8 +22,7 @@ const uint32_t kViewEncodings[] = {kTAVIEncodingWindows1252, kTAVIEncodingMacRom
 // converted bytes as string data and turns what it built into UTF-8. Older
 // hosts convert one host string into another.
 bool HostConverts(uint32_t encoding) {
-    return twversion_twversion >=
-           (encoding == kTAVIEncodingUTF32 ? kFirstHostConvertingUTF32 : kFirstHostConvertingStrings);
+    return HostVersion() >= (encoding == kTAVIEncodingUTF32 ? kFirstHostConvertingUTF32 : kFirstHostConvertingStrings);
 }
 
 // Host strings are at most 31 bits long.
