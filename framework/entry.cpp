@@ -13,7 +13,7 @@ const char kVersionMarker[] = "$$ Plugin version: 17.3 (2017) $$";
 }
 
 int32_t RecordVersionForHost(double hostVersion) {
-    // Newest first: a host reads the newest record version it is as new as.
+    // Newest first: the first threshold the host has reached gives its version.
     static constexpr struct {
         double firstHost;
         int32_t recordVersion;
