@@ -9,15 +9,6 @@
 
 namespace {
 
-// Hosts that let plug-ins read their records directly (HostRecordsReadDirectly)
-// also let them reach an array's element storage; the words that give its
-// address and upper bound moved in 2008.0.
-constexpr double kSecondLayoutHostVersion = 2008.0;
-constexpr size_t kStorageOffsetBefore2008 = 8;
-constexpr size_t kUBoundOffsetBefore2008 = 24;
-constexpr size_t kStorageOffsetFrom2008 = 28;
-constexpr size_t kUBoundOffsetFrom2008 = 44;
-
 enum class Reference { Value, String, Text, Object };
 
 template <class Array>
@@ -47,12 +38,16 @@ TAVI_TYPED_ARRAYS(TAVI_ARRAY_TRAITS)
 #undef TAVI_ARRAY_INSERT_0
 #undef TAVI_ARRAY_INSERT_1
 
+// Hosts that let plug-ins read their records directly (HostRecordsReadDirectly)
+// also let them reach an array's element storage.
 size_t StorageOffset() {
-    return twversion_twversion < kSecondLayoutHostVersion ? kStorageOffsetBefore2008 : kStorageOffsetFrom2008;
+    return HostVersion() < kFirstHostWithMovedArrayWords ? kTAVIArrayStorageOffsetBefore2008
+                                                         : kTAVIArrayStorageOffsetFrom2008;
 }
 
 size_t UBoundOffset() {
-    return twversion_twversion < kSecondLayoutHostVersion ? kUBoundOffsetBefore2008 : kUBoundOffsetFrom2008;
+    return HostVersion() < kFirstHostWithMovedArrayWords ? kTAVIArrayUBoundOffsetBefore2008
+                                                         : kTAVIArrayUBoundOffsetFrom2008;
 }
 
 template <class Word>

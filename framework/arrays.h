@@ -10,33 +10,37 @@
 
 #include "binding.h"
 
-// Every typed array: X(name, value type, element code for creation (-1: the
-// host has none), the host accessors it uses, whether the host inserts into
-// it, how its elements are referenced).
-#define TAVI_TYPED_ARRAYS(X)                                     \
-    X(Integer, int32_t, 0, Integer, 1, Value)                    \
-    X(UInteger, uint32_t, 9, UInteger, 1, Value)                 \
-    X(Boolean, bool, 16, Boolean, 1, Value)                      \
-    X(Int8, int8_t, 6, Int8, 1, Value)                           \
-    X(UInt8, uint8_t, 5, UInt8, 1, Value)                        \
-    X(Int16, int16_t, 8, Int16, 1, Value)                        \
-    X(UInt16, uint16_t, 7, UInt16, 1, Value)                     \
-    X(Int32, int32_t, 0, Int32, 1, Value)                        \
-    X(UInt32, uint32_t, 9, UInt32, 1, Value)                     \
-    X(Int64, int64_t, 11, Int64, 1, Value)                       \
-    X(UInt64, uint64_t, 10, UInt64, 1, Value)                    \
-    X(Single, float, 1, Single, 1, Value)                        \
-    X(Double, double, 2, Double, 1, Value)                       \
-    X(Color, uint32_t, -1, Color, 0, Value)                      \
-    X(Currency, int64_t, -1, Currency, 0, Value)                 \
-    X(String, TAVIstringStruct*, 3, String, 1, String)           \
-    X(Text, RuntimeText*, 17, Text, 1, Text)                     \
-    X(Object, TAVIobjectStruct*, 4, Object, 1, Object)           \
-    X(Date, TAVIobjectStruct*, 4, Object, 1, Object)             \
-    X(Dictionary, TAVIobjectStruct*, 4, Object, 1, Object)       \
-    X(FolderItem, TAVIfolderItemStruct*, 4, Object, 1, Object)   \
-    X(MemoryBlock, TAVImemoryBlockStruct*, 4, Object, 1, Object) \
-    X(Variant, TAVIobjectStruct*, 4, Object, 1, Object)
+// Color and Currency arrays cannot be created: the host has no element code
+// of their own.
+constexpr int32_t kNoElementCode = -1;
+
+// Every typed array: X(name, value type, element code for creation, the host
+// accessors it uses, whether the host inserts into it, how its elements are
+// referenced).
+#define TAVI_TYPED_ARRAYS(X)                                                       \
+    X(Integer, int32_t, kTAVIArrayOfInt32, Integer, 1, Value)                      \
+    X(UInteger, uint32_t, kTAVIArrayOfUInt32, UInteger, 1, Value)                  \
+    X(Boolean, bool, kTAVIArrayOfBoolean, Boolean, 1, Value)                       \
+    X(Int8, int8_t, kTAVIArrayOfInt8, Int8, 1, Value)                              \
+    X(UInt8, uint8_t, kTAVIArrayOfUInt8, UInt8, 1, Value)                          \
+    X(Int16, int16_t, kTAVIArrayOfInt16, Int16, 1, Value)                          \
+    X(UInt16, uint16_t, kTAVIArrayOfUInt16, UInt16, 1, Value)                      \
+    X(Int32, int32_t, kTAVIArrayOfInt32, Int32, 1, Value)                          \
+    X(UInt32, uint32_t, kTAVIArrayOfUInt32, UInt32, 1, Value)                      \
+    X(Int64, int64_t, kTAVIArrayOfInt64, Int64, 1, Value)                          \
+    X(UInt64, uint64_t, kTAVIArrayOfUInt64, UInt64, 1, Value)                      \
+    X(Single, float, kTAVIArrayOfSingle, Single, 1, Value)                         \
+    X(Double, double, kTAVIArrayOfDouble, Double, 1, Value)                        \
+    X(Color, uint32_t, kNoElementCode, Color, 0, Value)                            \
+    X(Currency, int64_t, kNoElementCode, Currency, 0, Value)                       \
+    X(String, TAVIstringStruct*, kTAVIArrayOfString, String, 1, String)            \
+    X(Text, RuntimeText*, kTAVIArrayOfText, Text, 1, Text)                         \
+    X(Object, TAVIobjectStruct*, kTAVIArrayOfObject, Object, 1, Object)            \
+    X(Date, TAVIobjectStruct*, kTAVIArrayOfObject, Object, 1, Object)              \
+    X(Dictionary, TAVIobjectStruct*, kTAVIArrayOfObject, Object, 1, Object)        \
+    X(FolderItem, TAVIfolderItemStruct*, kTAVIArrayOfObject, Object, 1, Object)    \
+    X(MemoryBlock, TAVImemoryBlockStruct*, kTAVIArrayOfObject, Object, 1, Object)  \
+    X(Variant, TAVIobjectStruct*, kTAVIArrayOfObject, Object, 1, Object)
 
 // The typed handles: TAVIIntegerArray, TAVIStringArray, ...
 #define TAVI_ARRAY_HANDLE(name, ...)               \

@@ -6,7 +6,7 @@
 
 extern "C" {
 TAVIresolver gResolver = nullptr;
-double twversion_twversion = 0.0;
+double twversion_twversion = kHostVersionUntold;
 int32_t CurrentTAVIControlVersion = kTAVIRecordVersionCurrent;
 }
 

@@ -3,9 +3,17 @@
 //
 // Each binding looks its service up by name on first use and forwards the
 // call; a missing service answers 0, null or false (or does nothing).
+//
+// The names the framework exports, here and in its other headers, are spelled
+// as the host SDK and the plug-ins that call them spell them: the TAVI...
+// bindings, the My... wrappers, twversion_twversion, CurrentTAVIControlVersion,
+// gpartname, MyPluginEnde, RecylceData, fmFreeMemoryLater, CString2TWmax,
+// TAVIBuildMemoryblock and the like. Their spelling is fixed, odd or not;
+// code inside the framework uses the descriptive names declared beside them.
 #ifndef TAVORA_FRAMEWORK_BINDING_H
 #define TAVORA_FRAMEWORK_BINDING_H
 
+#include "host_versions.h"
 #include "tavi_host.h"
 
 extern "C" {
@@ -45,6 +53,11 @@ void MyPluginStart(const char* partName);
 int32_t MyPluginEnde(int32_t result);
 
 }  // extern "C"
+
+// The start-up state under descriptive names.
+inline double HostVersion() { return twversion_twversion; }
+inline int32_t AnnouncedRecordVersion() { return CurrentTAVIControlVersion; }
+inline const char* PartName() { return gpartname ? gpartname : ""; }
 
 // A new host string of the bytes, tagged with an encoding code: the plain
 // builder followed by the encoding service, as every framework builder does it.

@@ -17,6 +17,8 @@ namespace {
 
 // The largest block the host's 32-bit size can describe.
 constexpr int64_t kMaxMemoryBlockSize = 0x7FFFFFFE;
+// The host counts time in ticks, sixtieths of a second.
+constexpr int kTicksPerSecond = 60;
 constexpr const char kMemoryBlockConstructor[] = "Constructor(bytes as Integer)";
 constexpr const char kFolderItemMethod[] = "TrueItem(Index as integer) as Folderitem";
 
@@ -185,7 +187,7 @@ long double LinuxGetTime() {
     return static_cast<long double>(now.tv_sec) + static_cast<long double>(now.tv_nsec) / 1e9L;
 }
 
-int64_t TickCount() { return static_cast<int64_t>(LinuxGetTime() * 60); }
+int64_t TickCount() { return static_cast<int64_t>(LinuxGetTime() * kTicksPerSecond); }
 
 void DebugLog(TAVIstringStruct* string) {
     twText text(string);

@@ -5,10 +5,6 @@
 
 namespace {
 
-// A memory-block object as hosts before 2017.0 lay it out.
-constexpr size_t kBlockSizeOffset = 24;
-constexpr size_t kBlockDataOffset = 28;
-
 // Sizes the memory functions accept: positive and within 31 bits.
 bool AllocatableSize(int64_t size) { return size > 0 && size <= INT32_MAX; }
 
@@ -17,7 +13,7 @@ bool CopyableCount(int64_t count) { return count > 0 && static_cast<uint64_t>(co
 
 }  // namespace
 
-bool HostRecordsReadDirectly() { return twversion_twversion < 2017.0; }
+bool HostRecordsReadDirectly() { return HostVersion() < kFirstHostWithOpaqueRecords; }
 
 // ---- twData
 
@@ -113,18 +109,23 @@ void FreeDataChain(twData* head) {
     }
 }
 
-twData* RecylceData(twData* chain, TAVIstringStruct* string) {
-    if (!string) return nullptr;
+namespace {
+// The first view in the chain whose string or block is `viewed`.
+template <class Viewed>
+twData* FirstViewOf(twData* chain, Viewed* viewed, Viewed* (twData::*whatItViews)() const) {
+    if (!viewed) return nullptr;
     for (twData* item = chain; item; item = item->next)
-        if (item->GetString() == string) return item;
+        if ((item->*whatItViews)() == viewed) return item;
     return nullptr;
+}
+}  // namespace
+
+twData* RecylceData(twData* chain, TAVIstringStruct* string) {
+    return FirstViewOf(chain, string, &twData::GetString);
 }
 
 twData* RecylceData(twData* chain, TAVImemoryBlockStruct* block) {
-    if (!block) return nullptr;
-    for (twData* item = chain; item; item = item->next)
-        if (item->GetMemoryBlock() == block) return item;
-    return nullptr;
+    return FirstViewOf(chain, block, &twData::GetMemoryBlock);
 }
 
 // ---- Memory functions
@@ -202,7 +203,7 @@ int32_t MyTAVIMemoryBlockGetSize(TAVImemoryBlockStruct* block) {
     if (!block) return 0;
     if (!HostRecordsReadDirectly()) return TAVIMemoryBlockGetSize(block);
     int32_t size;
-    std::memcpy(&size, reinterpret_cast<const char*>(block) + kBlockSizeOffset, sizeof size);
+    std::memcpy(&size, reinterpret_cast<const char*>(block) + kTAVIMemoryBlockSizeOffset, sizeof size);
     return size;
 }
 
@@ -210,6 +211,6 @@ void* MyTAVIMemoryBlockGetPtr(TAVImemoryBlockStruct* block) {
     if (!block) return nullptr;
     if (!HostRecordsReadDirectly()) return TAVIMemoryBlockGetPtr(block);
     void* data;
-    std::memcpy(&data, reinterpret_cast<const char*>(block) + kBlockDataOffset, sizeof data);
+    std::memcpy(&data, reinterpret_cast<const char*>(block) + kTAVIMemoryBlockDataOffset, sizeof data);
     return data;
 }

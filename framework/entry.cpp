@@ -13,10 +13,18 @@ const char kVersionMarker[] = "$$ Plugin version: 17.3 (2017) $$";
 }
 
 int32_t RecordVersionForHost(double hostVersion) {
-    if (hostVersion >= 2013.04) return 13;
-    if (hostVersion >= 2013.03) return 12;
-    if (hostVersion >= 2013.0) return 11;
-    if (hostVersion >= 2012.0) return 10;
+    // Newest first: the first threshold the host has reached gives its version.
+    static constexpr struct {
+        double firstHost;
+        int32_t recordVersion;
+    } kRecordVersions[] = {
+        {kFirstHostReadingRecordVersion13, 13},
+        {kFirstHostReadingRecordVersion12, 12},
+        {kFirstHostReadingRecordVersion11, 11},
+        {kFirstHostReadingRecordVersion10, 10},
+    };
+    for (const auto& step : kRecordVersions)
+        if (hostVersion >= step.firstHost) return step.recordVersion;
     return kTAVIRecordVersionOldest;
 }
 
@@ -25,12 +33,12 @@ extern "C" __attribute__((visibility("default"))) int32_t TAVIPluginMain(TAVIres
     if (!resolver) return 0;
     if (auto version = reinterpret_cast<TAVIGetTWVersion_fn>(resolver(tavi::lookup::TAVIGetTWVersion)))
         twversion_twversion = version();
-    CurrentTAVIControlVersion = RecordVersionForHost(twversion_twversion);
+    CurrentTAVIControlVersion = RecordVersionForHost(HostVersion());
     // Without the announcement the host cannot know the layout of the records
     // we would hand it, so nothing is registered rather than risk a misread.
     auto announce = reinterpret_cast<RegisterPluginVersion_fn>(resolver(tavi::lookup::RegisterPluginVersion));
     if (!announce) return 0;
-    announce(CurrentTAVIControlVersion);
+    announce(AnnouncedRecordVersion());
     return PluginEntry();
 }
 

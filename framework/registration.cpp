@@ -3,6 +3,7 @@
 #include "registration.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +14,11 @@ namespace {
 // One word of a declaration record; records are arrays of these.
 using Word = uintptr_t;
 
-constexpr double kFirstHostWithModuleForms = 2013.0;
-constexpr double kFirstHostWithoutModuleForms = 3000.0;
-constexpr double kFirstHostWithConsoleFlags = 2010.029;
-constexpr int32_t kSynthesizedModuleVersion = 13;
-
-template <class Record>
-constexpr size_t WordsOf() {
-    static_assert(sizeof(Record) % sizeof(Word) == 0, "declaration records are whole words");
-    return sizeof(Record) / sizeof(Word);
-}
+// Synthesized modules are written in the current layout, as the plug-ins'
+// own tables are.
+constexpr int32_t kSynthesizedModuleVersion = kTAVIRecordVersionCurrent;
+// Instance data sizes handed to the host are multiples of this.
+constexpr uint32_t kInstanceDataAlignment = 16;
 
 // Zeroed memory for `count` items of `size` bytes; null when that is more
 // than the address space holds or memory ran out.
@@ -38,12 +34,132 @@ char* CopyText(const char* text) {
     return copy;
 }
 
-const char* PartName() { return gpartname ? gpartname : ""; }
-
-bool HostReadsVersion9Records() { return CurrentTAVIControlVersion <= kTAVIRecordVersionOldest; }
+bool HostReadsVersion9Records() { return AnnouncedRecordVersion() <= kTAVIRecordVersionOldest; }
 
 // ---------------------------------------------------------------------------
 // The version-9 layout
+//
+// A record in the version-9 layout is the leading words of its current layout
+// with three differences: word 0 holds the announced record version, a few
+// words are zero, and every sub-array is a copy whose records are cut to
+// their own version-9 length. The tables below give those differences for
+// each kind of record; Version9Form applies them.
+
+// The records in a sub-array: their words in the current layout, and how many
+// leading words of each the version-9 layout keeps.
+struct ElementLayout {
+    size_t currentWords;
+    size_t version9Words;
+};
+
+constexpr ElementLayout kMethodRecords{kTAVIMethodWords, kTAVIMethodWordsV9};
+constexpr ElementLayout kPropertyRecords{kTAVIPropertyWords, kTAVIPropertyWordsV9};
+constexpr ElementLayout kEventRecords{kTAVIEventWords, kTAVIEventWordsV9};
+constexpr ElementLayout kConstantRecords{kTAVIConstantWords, kTAVIConstantWordsV9};
+constexpr ElementLayout kModuleFurtherRecords{kTAVIModuleFurtherRecordWords, kTAVIModuleFurtherRecordWordsV9};
+constexpr ElementLayout kControlFurtherRecords{kTAVIControlFurtherRecordWords, kTAVIControlFurtherRecordWordsV9};
+constexpr ElementLayout kInterfaceMembers{kTAVIInterfaceMemberWords, kTAVIInterfaceMemberWords};
+
+// A sub-array of a record: the word that points to it, the word that counts
+// its records, and what they are. An entry without records ends a list.
+struct SubArray {
+    size_t pointerWord;
+    size_t countWord;
+    const ElementLayout* records;
+};
+
+// Words the version-9 layout sets to zero.
+struct WordRange {
+    size_t first;
+    size_t count;
+    constexpr bool Holds(size_t word) const { return word >= first && word < first + count; }
+};
+
+constexpr size_t kMostSubArrays = 6;
+
+struct RecordLayout {
+    size_t currentWords;
+    size_t version9Words;
+    WordRange zeroed;
+    SubArray subArrays[kMostSubArrays];
+};
+
+constexpr size_t WordAtOffset(size_t byteOffset) { return byteOffset / sizeof(Word); }
+
+// The words from the one at `begin` up to the one that ends at `end`, in bytes.
+constexpr WordRange WordsBetween(size_t begin, size_t end) {
+    return {WordAtOffset(begin), WordAtOffset(end) - WordAtOffset(begin)};
+}
+
+#define SUB_ARRAY(Record, pointer, count, records) \
+    SubArray { WordAtOffset(offsetof(Record, pointer)), WordAtOffset(offsetof(Record, count)), &records }
+#define WORD_RANGE(Record, first, last) \
+    WordsBetween(offsetof(Record, first), offsetof(Record, last) + sizeof(Record::last))
+
+constexpr RecordLayout kClassLayout{
+    kTAVIClassWords,
+    kTAVIClassWordsV9,
+    WORD_RANGE(TAVIclassDefinition, unusedArray, unusedCount),
+    {SUB_ARRAY(TAVIclassDefinition, properties, propertyCount, kPropertyRecords),
+     SUB_ARRAY(TAVIclassDefinition, methods, methodCount, kMethodRecords),
+     SUB_ARRAY(TAVIclassDefinition, events, eventCount, kEventRecords),
+     SUB_ARRAY(TAVIclassDefinition, constants, constantCount, kConstantRecords),
+     SUB_ARRAY(TAVIclassDefinition, sharedProperties, sharedPropertyCount, kPropertyRecords),
+     SUB_ARRAY(TAVIclassDefinition, sharedMethods, sharedMethodCount, kMethodRecords)},
+};
+
+constexpr RecordLayout kModuleLayout{
+    kTAVIModuleWords,
+    kTAVIModuleWords,
+    {},
+    {SUB_ARRAY(TAVImoduleDefinition, methods, methodCount, kMethodRecords),
+     SUB_ARRAY(TAVImoduleDefinition, constants, constantCount, kConstantRecords),
+     SUB_ARRAY(TAVImoduleDefinition, properties, propertyCount, kPropertyRecords),
+     SUB_ARRAY(TAVImoduleDefinition, methodForms, methodFormCount, kMethodRecords),
+     SUB_ARRAY(TAVImoduleDefinition, sevenWordRecords, sevenWordRecordCount, kModuleFurtherRecords)},
+};
+
+// The control's shared properties and methods lie beyond the version-9 layout.
+constexpr RecordLayout kControlLayout{
+    kTAVIControlWords,
+    kTAVIControlWordsV9,
+    WORD_RANGE(TAVIcontrol, unused18to20, unused18to20),
+    {SUB_ARRAY(TAVIcontrol, properties, propertyCount, kPropertyRecords),
+     SUB_ARRAY(TAVIcontrol, methods, methodCount, kMethodRecords),
+     SUB_ARRAY(TAVIcontrol, events, eventCount, kEventRecords),
+     SUB_ARRAY(TAVIcontrol, fiveWordRecords, fiveWordRecordCount, kControlFurtherRecords)},
+};
+
+constexpr RecordLayout kInterfaceLayout{
+    kTAVIInterfaceWords,
+    kTAVIInterfaceWords,
+    {},
+    {SUB_ARRAY(TAVIinterfaceDefinition, records, recordCount, kInterfaceMembers)},
+};
+
+#undef SUB_ARRAY
+#undef WORD_RANGE
+
+constexpr const RecordLayout& LayoutOf(const TAVIclassDefinition*) { return kClassLayout; }
+constexpr const RecordLayout& LayoutOf(const TAVImoduleDefinition*) { return kModuleLayout; }
+constexpr const RecordLayout& LayoutOf(const TAVIcontrol*) { return kControlLayout; }
+constexpr const RecordLayout& LayoutOf(const TAVIinterfaceDefinition*) { return kInterfaceLayout; }
+
+// Every word the tables name lies inside the version-9 layout, which lies
+// inside the current one.
+constexpr bool Consistent(const RecordLayout& layout) {
+    if (layout.version9Words > layout.currentWords) return false;
+    if (layout.zeroed.first + layout.zeroed.count > layout.version9Words) return false;
+    for (const SubArray& array : layout.subArrays) {
+        if (!array.records) break;
+        if (array.pointerWord >= layout.version9Words || array.countWord >= layout.version9Words) return false;
+        if (array.records->version9Words > array.records->currentWords) return false;
+    }
+    return true;
+}
+static_assert(Consistent(kClassLayout) && Consistent(kModuleLayout) && Consistent(kControlLayout) &&
+                  Consistent(kInterfaceLayout),
+              "version-9 layouts");
 
 // Sub-arrays copied for one version-9 record. They are all made before any
 // is published, so that running out of memory half-way leaves the plug-in's
@@ -58,29 +174,24 @@ public:
             for (size_t i = 0; i < made_; ++i) std::free(copies_[i]);
     }
 
-    // A new zeroed array of `count` records of `keptWords` words, each the
-    // leading words of the `fullWords`-word record at the same index. A null
-    // array or a zero count gives null, as the host expects for an absent
-    // array; the count is passed on unchanged by the caller.
-    template <class Pointer>
-    Pointer Shorten(Pointer records, uint32_t count, size_t fullWords, size_t keptWords) {
-        if (!records || count == 0) return nullptr;
-        auto* copy = static_cast<Word*>(AllocateZeroed(count, keptWords * sizeof(Word)));
-        if (!copy || made_ == kMaxCopies) {
+    // A new zeroed array of `count` records, each the leading words of the
+    // plug-in's record at the same index. A null array or a zero count gives
+    // null, as the host expects for an absent array; the count is passed on
+    // unchanged by the caller.
+    Word Shorten(Word records, uint32_t count, const ElementLayout& layout) {
+        if (!records || count == 0) return 0;
+        auto* copy = static_cast<Word*>(AllocateZeroed(count, layout.version9Words * sizeof(Word)));
+        if (!copy || made_ == kMostSubArrays) {
             std::free(copy);
             failed_ = true;
-            return nullptr;
+            return 0;
         }
         copies_[made_++] = copy;
         const auto* source = reinterpret_cast<const Word*>(records);
         for (uint32_t i = 0; i < count; ++i)
-            std::memcpy(copy + i * keptWords, source + i * fullWords, keptWords * sizeof(Word));
-        return reinterpret_cast<Pointer>(copy);
-    }
-
-    template <class Record>
-    Record* Shorten(Record* records, uint32_t count, size_t keptWords) {
-        return Shorten(records, count, WordsOf<Record>(), keptWords);
+            std::memcpy(copy + i * layout.version9Words, source + i * layout.currentWords,
+                        layout.version9Words * sizeof(Word));
+        return reinterpret_cast<Word>(copy);
     }
 
     bool failed() const { return failed_; }
@@ -88,37 +199,64 @@ public:
     void Keep() { kept_ = true; }
 
 private:
-    static constexpr size_t kMaxCopies = 8;
-    void* copies_[kMaxCopies] = {};
+    void* copies_[kMostSubArrays] = {};
     size_t made_ = 0;
     bool failed_ = false;
     bool kept_ = false;
 };
 
+Word ReadWord(const void* record, size_t index) {
+    Word word;
+    std::memcpy(&word, static_cast<const char*>(record) + index * sizeof(Word), sizeof word);
+    return word;
+}
+
 // The host fills word 1 of the event records it was given, which are the
 // copies; the plug-in's own records point at them so that the event lookup
 // can find that word later.
-void PointEventsAtCopies(TAVIevent* events, const TAVIevent* copies, uint32_t count) {
+void PointEventsAtCopies(Word events, Word copies, uint32_t count) {
     if (!events || !copies) return;
+    auto* own = reinterpret_cast<TAVIevent*>(events);
     const auto* copy = reinterpret_cast<const Word*>(copies);
     for (uint32_t i = 0; i < count; ++i)
-        events[i].hostIdentifier = reinterpret_cast<uintptr_t>(copy + i * kTAVIEventWordsV9);
+        own[i].hostIdentifier = reinterpret_cast<uintptr_t>(copy + i * kEventRecords.version9Words);
 }
 
-template <class Record>
-Record* NewRecord() {
-    return static_cast<Record*>(AllocateZeroed(1, sizeof(Record)));
-}
-
-// Gives the converted record to its caller, or frees it when a copy failed.
-template <class Record>
-Record* Finish(Record* converted, Version9Copies& copies) {
+// A new zeroed record of the current size (so that it can be read as a record
+// of its kind) holding the plug-in's record in the version-9 layout, with
+// every sub-array copied; null for no record, or when memory ran out, in
+// which case nothing was changed and nothing is kept.
+void* Version9Form(const void* own, const RecordLayout& layout) {
+    if (!own) return nullptr;
+    auto* converted = static_cast<Word*>(AllocateZeroed(layout.currentWords, sizeof(Word)));
+    if (!converted) return nullptr;
+    converted[0] = static_cast<Word>(AnnouncedRecordVersion());
+    for (size_t word = 1; word < layout.version9Words; ++word)
+        if (!layout.zeroed.Holds(word)) converted[word] = ReadWord(own, word);
+    Version9Copies copies;
+    for (const SubArray& array : layout.subArrays) {
+        if (!array.records) break;
+        auto count = static_cast<uint32_t>(converted[array.countWord]);
+        converted[array.pointerWord] = copies.Shorten(converted[array.pointerWord], count, *array.records);
+    }
     if (copies.failed()) {
         std::free(converted);
         return nullptr;
     }
     copies.Keep();
+    for (const SubArray& array : layout.subArrays) {
+        if (array.records == &kEventRecords)
+            PointEventsAtCopies(ReadWord(own, array.pointerWord), converted[array.pointerWord],
+                                static_cast<uint32_t>(converted[array.countWord]));
+    }
     return converted;
+}
+
+template <class Record>
+Record* Version9Form(Record* own) {
+    static_assert(sizeof(Record) == LayoutOf(static_cast<Record*>(nullptr)).currentWords * sizeof(Word),
+                  "layout table and record type agree");
+    return static_cast<Record*>(Version9Form(own, LayoutOf(own)));
 }
 
 // ---------------------------------------------------------------------------
@@ -129,15 +267,15 @@ Record* Finish(Record* converted, Version9Copies& copies) {
 // registers the plug-in's record. Without memory for the conversion nothing is
 // registered: the host would misread a record in the current layout.
 template <class Record, class Registrar>
-int32_t RegisterInHostLayout(Record* record, Record* (*fix)(Record*), size_t version9Words, Registrar registrar) {
+int32_t RegisterInHostLayout(Record* record, Registrar registrar) {
     if (!record) return 0;
     if (!HostReadsVersion9Records()) {
-        record->version = CurrentTAVIControlVersion;
+        record->version = AnnouncedRecordVersion();
         return registrar(record);
     }
-    Record* converted = fix(record);
+    Record* converted = Version9Form(record);
     if (!converted) return 0;
-    std::memcpy(static_cast<void*>(record), converted, version9Words * sizeof(Word));
+    std::memcpy(static_cast<void*>(record), converted, LayoutOf(record).version9Words * sizeof(Word));
     std::free(converted);
     return registrar(record);
 }
@@ -200,14 +338,16 @@ TAVImethodDefinition MovedIntoModule(const TAVImethodDefinition& method, TAVIfun
 // Console flags
 
 uint32_t TranslatedConsoleFlags(uint32_t flags) {
-    if (twversion_twversion >= kFirstHostWithConsoleFlags) {
-        if (flags & kConsoleBitSafe) flags |= 0x4;
-        if (flags & kConsoleBitOnly) flags |= 0x8;
+    if (HostVersion() >= kFirstHostWithConsoleFlags) {
+        if (flags & kConsoleBitSafe) flags |= kTAVIFlagConsoleSafe;
+        if (flags & kConsoleBitOnly) flags |= kTAVIFlagConsoleOnly;
     }
     return flags & ~(kConsoleBitSafe | kConsoleBitOnly);
 }
 
-uint32_t WithoutConsoleFlags(uint32_t flags) { return flags & ~(kConsoleBitSafe | kConsoleBitOnly | kHostConsoleFlags); }
+uint32_t WithoutConsoleFlags(uint32_t flags) {
+    return flags & ~(kConsoleBitSafe | kConsoleBitOnly | kHostConsoleFlags);
+}
 
 template <class Change>
 void ChangeMethods(TAVImethodDefinition* methods, uint32_t count, Change change) {
@@ -220,170 +360,78 @@ void ChangeProperties(TAVIproperty* properties, uint32_t count, Change change) {
 }
 
 template <class Change>
-void ChangeFlags(TAVIclassDefinition* c, Change change) {
-    if (!c) return;
-    c->flags = change(c->flags);
-    ChangeMethods(c->methods, c->methodCount, change);
-    ChangeMethods(c->sharedMethods, c->sharedMethodCount, change);
-    ChangeProperties(c->properties, c->propertyCount, change);
-    ChangeProperties(c->sharedProperties, c->sharedPropertyCount, change);
+void ChangeFlags(TAVIclassDefinition* record, Change change) {
+    if (!record) return;
+    record->flags = change(record->flags);
+    ChangeMethods(record->methods, record->methodCount, change);
+    ChangeMethods(record->sharedMethods, record->sharedMethodCount, change);
+    ChangeProperties(record->properties, record->propertyCount, change);
+    ChangeProperties(record->sharedProperties, record->sharedPropertyCount, change);
 }
 
 template <class Change>
-void ChangeFlags(TAVImoduleDefinition* m, Change change) {
-    if (!m) return;
-    ChangeMethods(m->methods, m->methodCount, change);
-    ChangeProperties(m->properties, m->propertyCount, change);
+void ChangeFlags(TAVImoduleDefinition* record, Change change) {
+    if (!record) return;
+    ChangeMethods(record->methods, record->methodCount, change);
+    ChangeProperties(record->properties, record->propertyCount, change);
 }
 
 // A control's own word 3 is not a declaration's flags and is left alone.
 template <class Change>
-void ChangeFlags(TAVIcontrol* c, Change change) {
-    if (!c) return;
-    ChangeMethods(c->methods, c->methodCount, change);
-    ChangeMethods(c->sharedMethods, c->sharedMethodCount, change);
-    ChangeProperties(c->properties, c->propertyCount, change);
-    ChangeProperties(c->sharedProperties, c->sharedPropertyCount, change);
+void ChangeFlags(TAVIcontrol* record, Change change) {
+    if (!record) return;
+    ChangeMethods(record->methods, record->methodCount, change);
+    ChangeMethods(record->sharedMethods, record->sharedMethodCount, change);
+    ChangeProperties(record->properties, record->propertyCount, change);
+    ChangeProperties(record->sharedProperties, record->sharedPropertyCount, change);
 }
 
 }  // namespace
 
 bool HostTakesModuleForms() {
-    return twversion_twversion >= kFirstHostWithModuleForms && twversion_twversion < kFirstHostWithoutModuleForms;
+    return HostVersion() >= kFirstHostWithModuleForms && HostVersion() < kFirstHostWithoutModuleForms;
 }
 
 uint32_t AlignedDataSize(uint32_t size) {
-    uint32_t rest = size % 16;
+    uint32_t rest = size % kInstanceDataAlignment;
     // A size this close to the top cannot be rounded without wrapping to a
     // tiny allocation; the host is told the size as declared.
-    if (rest == 0 || size > UINT32_MAX - 15) return size;
-    return size + (16 - rest);
+    if (rest == 0 || size > UINT32_MAX - (kInstanceDataAlignment - 1)) return size;
+    return size + (kInstanceDataAlignment - rest);
 }
 
 // ---------------------------------------------------------------------------
 // Conversion to the version-9 layout
 
-TAVIclassDefinition* FixClass(TAVIclassDefinition* c) {
-    if (!c) return nullptr;
-    // Allocated at full size so it can be read as a class record; only the
-    // version-9 words are filled and copied.
-    auto* v9 = NewRecord<TAVIclassDefinition>();
-    if (!v9) return nullptr;
-    Version9Copies copies;
-    v9->version = CurrentTAVIControlVersion;
-    v9->name = c->name;
-    v9->secondName = c->secondName;
-    v9->dataSize = c->dataSize;
-    v9->reserved4 = c->reserved4;
-    v9->constructor = c->constructor;
-    v9->destructor = c->destructor;
-    v9->properties = copies.Shorten(c->properties, c->propertyCount, kTAVIPropertyWordsV9);
-    v9->propertyCount = c->propertyCount;
-    v9->methods = copies.Shorten(c->methods, c->methodCount, kTAVIMethodWordsV9);
-    v9->methodCount = c->methodCount;
-    v9->events = copies.Shorten(c->events, c->eventCount, kTAVIEventWordsV9);
-    v9->eventCount = c->eventCount;
-    std::memcpy(v9->passedOn, c->passedOn, sizeof v9->passedOn);
-    v9->unusedArray = nullptr;
-    v9->unusedCount = 0;
-    v9->constants = copies.Shorten(c->constants, c->constantCount, kTAVIConstantWordsV9);
-    v9->constantCount = c->constantCount;
-    v9->flags = c->flags;
-    v9->sharedProperties = copies.Shorten(c->sharedProperties, c->sharedPropertyCount, kTAVIPropertyWordsV9);
-    v9->sharedPropertyCount = c->sharedPropertyCount;
-    v9->sharedMethods = copies.Shorten(c->sharedMethods, c->sharedMethodCount, kTAVIMethodWordsV9);
-    v9->sharedMethodCount = c->sharedMethodCount;
-    if (!Finish(v9, copies)) return nullptr;
-    PointEventsAtCopies(c->events, v9->events, c->eventCount);
-    return v9;
-}
-
-TAVImoduleDefinition* FixModule(TAVImoduleDefinition* m) {
-    if (!m) return nullptr;
-    auto* v9 = NewRecord<TAVImoduleDefinition>();
-    if (!v9) return nullptr;
-    Version9Copies copies;
-    v9->version = CurrentTAVIControlVersion;
-    v9->name = m->name;
-    v9->methods = copies.Shorten(m->methods, m->methodCount, kTAVIMethodWordsV9);
-    v9->methodCount = m->methodCount;
-    v9->constants = copies.Shorten(m->constants, m->constantCount, kTAVIConstantWordsV9);
-    v9->constantCount = m->constantCount;
-    v9->properties = copies.Shorten(m->properties, m->propertyCount, kTAVIPropertyWordsV9);
-    v9->propertyCount = m->propertyCount;
-    v9->methodForms = copies.Shorten(m->methodForms, m->methodFormCount, kTAVIMethodWords, kTAVIMethodWordsV9);
-    v9->methodFormCount = m->methodFormCount;
-    v9->sevenWordRecords = copies.Shorten(m->sevenWordRecords, m->sevenWordRecordCount, 7, 5);
-    v9->sevenWordRecordCount = m->sevenWordRecordCount;
-    return Finish(v9, copies);
-}
-
-TAVIcontrol* FixControl(TAVIcontrol* c) {
-    if (!c) return nullptr;
-    auto* v9 = NewRecord<TAVIcontrol>();
-    if (!v9) return nullptr;
-    Version9Copies copies;
-    v9->version = CurrentTAVIControlVersion;
-    v9->name = c->name;
-    v9->dataSize = c->dataSize;
-    v9->flags = c->flags;
-    v9->toolbarPicture = c->toolbarPicture;
-    v9->toolbarDownPicture = c->toolbarDownPicture;
-    v9->defaultWidth = c->defaultWidth;
-    v9->defaultHeight = c->defaultHeight;
-    v9->properties = copies.Shorten(c->properties, c->propertyCount, kTAVIPropertyWordsV9);
-    v9->propertyCount = c->propertyCount;
-    v9->methods = copies.Shorten(c->methods, c->methodCount, kTAVIMethodWordsV9);
-    v9->methodCount = c->methodCount;
-    v9->events = copies.Shorten(c->events, c->eventCount, kTAVIEventWordsV9);
-    v9->eventCount = c->eventCount;
-    v9->behaviour = c->behaviour;
-    v9->instanceDataOffset = c->instanceDataOffset;
-    std::memcpy(v9->passedOn, c->passedOn, sizeof v9->passedOn);
-    // Words 18 to 20 stay zero in this layout.
-    v9->fiveWordRecords = copies.Shorten(c->fiveWordRecords, c->fiveWordRecordCount, 5, 3);
-    v9->fiveWordRecordCount = c->fiveWordRecordCount;
-    if (!Finish(v9, copies)) return nullptr;
-    PointEventsAtCopies(c->events, v9->events, c->eventCount);
-    return v9;
-}
-
-TAVIinterfaceDefinition* FixInterface(TAVIinterfaceDefinition* i) {
-    if (!i) return nullptr;
-    auto* v9 = NewRecord<TAVIinterfaceDefinition>();
-    if (!v9) return nullptr;
-    Version9Copies copies;
-    v9->version = CurrentTAVIControlVersion;
-    v9->name = i->name;
-    v9->records = copies.Shorten(i->records, i->recordCount, 4, 4);
-    v9->recordCount = i->recordCount;
-    return Finish(v9, copies);
-}
+TAVIclassDefinition* FixClass(TAVIclassDefinition* record) { return Version9Form(record); }
+TAVImoduleDefinition* FixModule(TAVImoduleDefinition* record) { return Version9Form(record); }
+TAVIcontrol* FixControl(TAVIcontrol* record) { return Version9Form(record); }
+TAVIinterfaceDefinition* FixInterface(TAVIinterfaceDefinition* record) { return Version9Form(record); }
 
 // ---------------------------------------------------------------------------
 // Registration
 
 extern "C" int32_t MyTAVIRegisterClass(TAVIclassDefinition* record) {
     if (record) record->dataSize = AlignedDataSize(record->dataSize);
-    return RegisterInHostLayout(record, FixClass, kTAVIClassWordsV9, TAVIRegisterClass);
+    return RegisterInHostLayout(record, TAVIRegisterClass);
 }
 
 extern "C" int32_t MyTAVIRegisterClassExtension(TAVIclassDefinition* record) {
     if (HostTakesModuleForms()) return BuildTavoraModule(record);
-    return RegisterInHostLayout(record, FixClass, kTAVIClassWordsV9, TAVIRegisterClassExtension);
+    return RegisterInHostLayout(record, TAVIRegisterClassExtension);
 }
 
 extern "C" int32_t MyTAVIRegisterModule(TAVImoduleDefinition* record) {
-    return RegisterInHostLayout(record, FixModule, kTAVIModuleWords, TAVIRegisterModule);
+    return RegisterInHostLayout(record, TAVIRegisterModule);
 }
 
 extern "C" int32_t MyTAVIRegisterControl(TAVIcontrol* record) {
     if (record) record->dataSize = AlignedDataSize(record->dataSize);
-    return RegisterInHostLayout(record, FixControl, kTAVIControlWordsV9, TAVIRegisterControl);
+    return RegisterInHostLayout(record, TAVIRegisterControl);
 }
 
 extern "C" int32_t MyTAVIRegisterInterface(TAVIinterfaceDefinition* record) {
-    return RegisterInHostLayout(record, FixInterface, kTAVIInterfaceWords, TAVIRegisterInterface);
+    return RegisterInHostLayout(record, TAVIRegisterInterface);
 }
 
 extern "C" int32_t MyTAVIRegisterMethod(TAVImethodDefinition* record) {

@@ -16,10 +16,10 @@
 #include "binding.h"
 
 // Framework-internal console bits a plug-in may set instead of the host's
-// console flags 4 and 8; translated by FixConsoleFlags before registration.
-constexpr uint32_t kConsoleBitSafe = 0x40000;         // becomes host flag 4
-constexpr uint32_t kConsoleBitOnly = 0x80000;         // becomes host flag 8
-constexpr uint32_t kHostConsoleFlags = 0x4 | 0x8;
+// console flags; translated by FixConsoleFlags before registration.
+constexpr uint32_t kConsoleBitSafe = 0x40000;  // becomes kTAVIFlagConsoleSafe
+constexpr uint32_t kConsoleBitOnly = 0x80000;  // becomes kTAVIFlagConsoleOnly
+constexpr uint32_t kHostConsoleFlags = kTAVIFlagConsoleSafe | kTAVIFlagConsoleOnly;
 // Marks a method record that was moved into a synthesized module.
 constexpr uint32_t kMovedIntoModuleFlag = 0x10;
 
@@ -64,8 +64,10 @@ char* AddClassParameter(const char* declaration, const char* className);
 char* AddClassParameterAssign(const char* declaration, const char* className);
 
 // A new zeroed heap record (released with free) holding the record in the
-// version-9 layout, with its sub-arrays copied into version-9 records; the
-// plug-in's events are pointed at their copies. Null when memory ran out.
+// version-9 layout, with its sub-arrays copied into version-9 records that
+// stay allocated for the life of the library; the plug-in's events are
+// pointed at their copies. Null for a null record, or when memory ran out:
+// then nothing was changed or kept.
 TAVIclassDefinition* FixClass(TAVIclassDefinition* record);
 TAVImoduleDefinition* FixModule(TAVImoduleDefinition* record);
 TAVIcontrol* FixControl(TAVIcontrol* record);

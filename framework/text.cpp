@@ -18,11 +18,11 @@ const uint32_t kViewEncodings[] = {kTAVIEncodingWindows1252, kTAVIEncodingMacRom
                                    kTAVIEncodingUTF8,        kTAVIEncodingLatin1,   kTAVIEncodingUTF16,
                                    kTAVIEncodingUTF32};
 
-// Hosts from 2012.0 hand out converted bytes through their string-data
-// service and build strings from UTF-16; from 2013.0 they do both for UTF-32
-// too. Older hosts convert one host string into another.
+// Whether the host converts text in this encoding itself: it hands out
+// converted bytes as string data and turns what it built into UTF-8. Older
+// hosts convert one host string into another.
 bool HostConverts(uint32_t encoding) {
-    return twversion_twversion >= (encoding == kTAVIEncodingUTF32 ? 2013.0 : 2012.0);
+    return HostVersion() >= (encoding == kTAVIEncodingUTF32 ? kFirstHostConvertingUTF32 : kFirstHostConvertingStrings);
 }
 
 // Host strings are at most 31 bits long.
@@ -525,7 +525,7 @@ void FreeTextChain(twText* head) {
 
 twPString::twPString(const char* s, int length) { Set(s, length); }
 
-twPString::twPString(const char* s) { Set(s, s ? static_cast<int64_t>(strnlen(s, 255)) : 0); }
+twPString::twPString(const char* s) { Set(s, s ? static_cast<int64_t>(strnlen(s, kMaxLength)) : 0); }
 
 twPString::twPString(TAVIstringStruct* string) {
     if (!string) return;
@@ -538,7 +538,7 @@ twPString::~twPString() { std::free(buffer_); }
 void twPString::Set(const char* s, int64_t length) {
     if (!s) return;
     if (length < 0) length = 0;
-    if (length > 255) length = 255;
+    if (length > kMaxLength) length = kMaxLength;
     auto bytes = static_cast<size_t>(length);
     buffer_ = static_cast<unsigned char*>(std::calloc(bytes + 8, 1));
     if (!buffer_) return;

@@ -137,6 +137,9 @@ void FreeTextChain(twText* head);
 // holder without a buffer.
 class twPString {
 public:
+    // What one length byte can count.
+    static constexpr int kMaxLength = 255;
+
     twPString(const char* s, int length);
     explicit twPString(const char* s);
     // The string's raw bytes, whatever their encoding.

@@ -57,6 +57,35 @@ static const uint32_t kTAVIEncodingUTF8 = 0x08000100u;
 static const uint32_t kTAVIEncodingUTF32 = 0x0C000100u;  // native byte order
 static const uint32_t kTAVIEncodingNone = 0x0000FFFFu;
 
+// Element-type codes for creating arrays ("RuntimeArrayCreateSingleDimBoundedArray").
+enum {
+    kTAVIArrayOfInt32 = 0,  // also Integer
+    kTAVIArrayOfSingle = 1,
+    kTAVIArrayOfDouble = 2,
+    kTAVIArrayOfString = 3,
+    kTAVIArrayOfObject = 4,  // also Date, Dictionary, FolderItem, MemoryBlock and Variant
+    kTAVIArrayOfUInt8 = 5,
+    kTAVIArrayOfInt8 = 6,
+    kTAVIArrayOfUInt16 = 7,
+    kTAVIArrayOfInt16 = 8,
+    kTAVIArrayOfUInt32 = 9,  // also UInteger
+    kTAVIArrayOfUInt64 = 10,
+    kTAVIArrayOfInt64 = 11,
+    kTAVIArrayOfBoolean = 16,
+    kTAVIArrayOfText = 17
+};
+
+// Words of host objects that hosts before 2017.0 let plug-ins read directly,
+// as byte offsets into the object. The array words moved in 2008.0.
+enum {
+    kTAVIArrayStorageOffsetBefore2008 = 8,  // the address of element 0
+    kTAVIArrayUBoundOffsetBefore2008 = 24,
+    kTAVIArrayStorageOffsetFrom2008 = 28,
+    kTAVIArrayUBoundOffsetFrom2008 = 44,
+    kTAVIMemoryBlockSizeOffset = 24,
+    kTAVIMemoryBlockDataOffset = 28
+};
+
 // Filled by "PluginGetStringData"; handed back to "PluginDisposeStringData".
 typedef struct TAVIstringData {
     const void* data;
@@ -64,7 +93,13 @@ typedef struct TAVIstringData {
     uintptr_t hostPrivate[3];
 } TAVIstringData;
 
+// Bits of the flags word of methods, properties and classes: the host's
+// console flags.
+static const uint32_t kTAVIFlagConsoleSafe = 0x4u;
+static const uint32_t kTAVIFlagConsoleOnly = 0x8u;
+
 // Declaration records. The comments give the word index in the current layout.
+
 typedef struct TAVImethodDefinition {
     TAVIfunction function;     // 0: function, or the getter of a property-like method
     TAVIfunction setter;       // 1
@@ -214,8 +249,11 @@ enum {
     kTAVIConstantWords = 5, kTAVIConstantWordsV9 = 3,
     kTAVIClassWords = 29, kTAVIClassWordsV9 = 25,
     kTAVIModuleWords = 12,
+    kTAVIModuleFurtherRecordWords = 7, kTAVIModuleFurtherRecordWordsV9 = 5,    // module words 10-11
     kTAVIControlWords = 31, kTAVIControlWordsV9 = 23,
-    kTAVIInterfaceWords = 4
+    kTAVIControlFurtherRecordWords = 5, kTAVIControlFurtherRecordWordsV9 = 3,  // control words 21-22
+    kTAVIInterfaceWords = 4,
+    kTAVIInterfaceMemberWords = 4                                              // the same in both layouts
 };
 
 #ifdef __cplusplus
