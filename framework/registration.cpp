@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,20 @@ char* CopyText(const char* text) {
     auto* copy = static_cast<char*>(std::malloc(length + 1));
     if (copy) std::memcpy(copy, text, length + 1);
     return copy;
+}
+
+// What the plug-in hands the host for good (synthesized modules, version-9
+// copies) stays reachable from here for the life of the library: the host
+// keeps pointing into it, and a leak checker then reports only real leaks.
+void KeepForLife(void* block) {
+    // Never destroyed: the blocks must stay reachable until the process ends.
+    static auto* kept = new (std::nothrow) std::vector<void*>();
+    if (!kept || !block) return;
+    try {
+        kept->push_back(block);
+    } catch (const std::bad_alloc&) {
+        // The block still lives; only the leak checker loses sight of it.
+    }
 }
 
 bool HostReadsVersion9Records() { return AnnouncedRecordVersion() <= kTAVIRecordVersionOldest; }
@@ -196,7 +212,10 @@ public:
 
     bool failed() const { return failed_; }
     // The copies now belong to the converted record, and through it to the host.
-    void Keep() { kept_ = true; }
+    void Keep() {
+        kept_ = true;
+        for (size_t i = 0; i < made_; ++i) KeepForLife(copies_[i]);
+    }
 
 private:
     void* copies_[kMostSubArrays] = {};
@@ -319,6 +338,10 @@ struct ModuleUnderConstruction {
         module.methods = methods;
         module.methodCount = count;
         owned = false;
+        KeepForLife(record);
+        KeepForLife(methods);
+        KeepForLife(name);
+        for (uint32_t i = 0; i < declared; ++i) KeepForLife(const_cast<char*>(methods[i].declaration));
         return MyTAVIRegisterModule(&module);
     }
 };

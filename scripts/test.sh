@@ -21,9 +21,9 @@ for preset in i386 i386-sanitize; do
     echo "== $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
-    # Leak checks of the host's own bookkeeping are done by the reference
-    # ledger; the loader's copies of plug-ins stay mapped on purpose.
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    # Leak detection is on: what a plug-in keeps for its life stays reachable,
+    # so every report is a real leak. (The plain run has no sanitizer.)
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --preset "$preset" -j "$jobs" || status=1
 done
 exit $status

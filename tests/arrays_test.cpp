@@ -583,15 +583,15 @@ void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.host.what; }
 // Offsets of the storage and bound words of each direct layout.
 constexpr size_t kLayoutWords[2][2] = {{8, 24}, {28, 44}};
 
-// A word of a layout the host does not have: empty, and under AddressSanitizer
-// not to be read at all.
+// A word of a layout the host does not have: empty, and not to be read at all
+// where AddressSanitizer can mark a word alone (the second word of each
+// eight-byte granule).
 bool Retired(TAVIarrayStruct* array, size_t offset) {
     void* word = reinterpret_cast<char*>(array) + offset;
 #if defined(__SANITIZE_ADDRESS__)
-    return __asan_region_is_poisoned(word, sizeof(void*)) != nullptr;
-#else
-    return *static_cast<void**>(word) == nullptr;
+    if (__asan_region_is_poisoned(word, sizeof(void*))) return true;
 #endif
+    return *static_cast<void**>(word) == nullptr;
 }
 
 class ArrayLayout : public ArraysTest, public ::testing::WithParamInterface<LayoutCase> {};

@@ -1,8 +1,8 @@
 // Words of host objects that plug-ins written for old hosts read directly (a
 // memory block's size and data, an array's storage and bound). A host keeps
-// only the layouts its own version has: the words of the others hold nothing
-// a plug-in could use, and under AddressSanitizer reading them is reported,
-// so a plug-in that takes the wrong path for its host is caught.
+// only the layouts its own version has: the words of the others hold zero,
+// and under AddressSanitizer reading them is reported wherever it can mark a
+// word on its own, so a plug-in that takes the wrong path for its host is caught.
 #ifndef TAVORA_DEVHOST_CORE_LAYOUT_H
 #define TAVORA_DEVHOST_CORE_LAYOUT_H
 

@@ -7,10 +7,20 @@
 // values here, so the tests can see which of them reach the host.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "registration.h"
 
 namespace {
+
+// Records made at run time belong to the host once registered and live as
+// long as the library; kept here, they stay reachable for the leak checker.
+template <class T>
+T* ForLife(T* block) {
+    static auto* kept = new std::vector<const void*>();
+    kept->push_back(block);
+    return block;
+}
 
 template <class F>
 TAVIfunction Fn(F* function) {
@@ -333,7 +343,7 @@ uint32_t probe_AlignedDataSize(uint32_t size) { return AlignedDataSize(size); }
 // Records made here stay allocated for the life of the library, as the host
 // keeps pointing into them.
 int32_t probe_RegisterClassOfSize(uint32_t size) {
-    auto* c = new TAVIclassDefinition{};
+    auto* c = ForLife(new TAVIclassDefinition{});
     c->version = kTAVIRecordVersionCurrent;
     c->name = "ProbeSizedQVR";
     c->dataSize = size;
@@ -341,7 +351,7 @@ int32_t probe_RegisterClassOfSize(uint32_t size) {
 }
 
 int32_t probe_RegisterControlOfSize(uint32_t size) {
-    auto* c = new TAVIcontrol{};
+    auto* c = ForLife(new TAVIcontrol{});
     c->version = kTAVIRecordVersionCurrent;
     c->name = "ProbeSizedControlQVR";
     c->dataSize = size;
@@ -351,11 +361,12 @@ int32_t probe_RegisterControlOfSize(uint32_t size) {
 // An extension of `className` with one method, which has a function, a
 // setter or both.
 int32_t probe_RegisterExtension(const char* className, const char* declaration, int hasFunction, int hasSetter) {
-    auto* method = new TAVImethodDefinition{hasFunction ? Fn(Nothing) : nullptr, hasSetter ? Fn(SetInteger) : nullptr,
-                                            strdup(declaration), 4, 0, nullptr};
-    auto* extension = new TAVIclassDefinition{};
+    auto* method = ForLife(new TAVImethodDefinition{hasFunction ? Fn(Nothing) : nullptr,
+                                                    hasSetter ? Fn(SetInteger) : nullptr,
+                                                    ForLife(strdup(declaration)), 4, 0, nullptr});
+    auto* extension = ForLife(new TAVIclassDefinition{});
     extension->version = kTAVIRecordVersionCurrent;
-    extension->name = strdup(className);
+    extension->name = ForLife(strdup(className));
     extension->methods = method;
     extension->methodCount = 1;
     return MyTAVIRegisterClassExtension(extension);
