@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "classes/objects.h"
 #include "classes/strings.h"
@@ -16,7 +17,7 @@ namespace tavhost {
 namespace {
 
 std::vector<std::pair<Declaration, TAVIfunction>> gMethods;
-std::vector<std::string> gCalls;
+std::deque<std::string> gCalls;
 
 TAVIfunction LoadGlobalMethod(const char* module, const char* declaration) {
     // Only the host's own global methods live outside a module.
@@ -73,8 +74,12 @@ TAVIfunction GlobalMethod(const char* declaration) {
     return nullptr;
 }
 
-const std::vector<std::string>& GlobalCalls() { return gCalls; }
-void LogGlobalCall(std::string call) { gCalls.push_back(std::move(call)); }
+const std::deque<std::string>& GlobalCalls() { return gCalls; }
+
+void LogGlobalCall(std::string call) {
+    gCalls.push_back(std::move(call));
+    if (gCalls.size() > kGlobalCallsKept) gCalls.pop_front();
+}
 
 const Room globalsRoom{"global methods", &AddGlobalServices, &StartGlobals};
 

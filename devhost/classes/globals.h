@@ -3,8 +3,8 @@
 #ifndef TAVORA_DEVHOST_CLASSES_GLOBALS_H
 #define TAVORA_DEVHOST_CLASSES_GLOBALS_H
 
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "tavi_host.h"
 
@@ -15,8 +15,10 @@ void AddGlobalMethod(const char* declaration, TAVIfunction function);
 // or the configuration hides it.
 TAVIfunction GlobalMethod(const char* declaration);
 
-// Calls of the host's global methods that tests watch, as "DefineEncoding(nil)".
-const std::vector<std::string>& GlobalCalls();
+// The latest calls of the host's global methods that tests watch, as
+// "DefineEncoding(nil)"; the oldest leave once kGlobalCallsKept are logged.
+inline constexpr size_t kGlobalCallsKept = 256;
+const std::deque<std::string>& GlobalCalls();
 void LogGlobalCall(std::string call);
 
 }  // namespace tavhost
