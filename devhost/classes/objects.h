@@ -109,7 +109,7 @@ struct HostObject final : HostValue {
     TAVIobjectStruct* handle = nullptr;
     HostClass* cls = nullptr;
     std::map<std::string, PropertyValue> properties;  // by lower-case name
-    bool dying = false;
+    bool dying = false;  // its class is ending it
 };
 
 // The classes of the running host, built in and registered.

@@ -5,7 +5,7 @@
 // members of that class; a class extension, or a module member whose first
 // parameter extends a class, adds its members to the class it names.
 //
-// Calls into the plug-in follow the record layout's contract:
+// How the host calls into the plug-in:
 //   constructor, destructor           f(instance)
 //   method                            f(instance, arguments...)
 //   method's setter                   f(instance, arguments..., value)
@@ -15,9 +15,9 @@
 //   shared property getter, setter    T f(parameter), f(parameter, T value)
 // where `parameter` is the property record's word 6, handed back unchanged,
 // and T is the C type of the property's declared type (a Single is a float, a
-// Boolean a bool, a String or object a handle). A shared member has no
-// instance, so its accessors take the parameter word first: the plug-in's
-// accessors of one kind then share a shape whether shared or not.
+// Boolean a bool, a Color a 32-bit unsigned, a String or object a handle).
+// A shared property has no instance: its accessors get the same words less
+// the instance, in the same order.
 //
 // A getter hands over one reference on the String or object it returns,
 // which passes to whoever asked; a setter borrows the value it is given.
@@ -130,7 +130,7 @@ public:
         return WithCType(declared_, [&](auto type) {
             using T = decltype(type);
             if (getter_ == TAVI_DIRECT_ACCESS) {
-                if (!object) return false;
+                if (!object) return false;  // a shared property has no instance data
                 return FromPlugin(ReadData<T>(*object), false, value, "instance data");
             }
             T raw = object ? reinterpret_cast<T (*)(TAVIobjectStruct*, intptr_t)>(getter_)(object->handle, parameter_)
