@@ -26,8 +26,8 @@ protected:
 // Services that no room of the development host provides yet. Each room that
 // arrives takes its services off this list.
 const std::set<std::string> kNotProvidedYet = {
-    // background tasks, delegates and plug-in data
-    "TAVIRegisterBackgroundTask", "TAVIUnregisterBackgroundTask", "TAVIGetDelegateInvoker", "TAVIGetPluginData",
+    // background tasks and delegates
+    "TAVIRegisterBackgroundTask", "TAVIUnregisterBackgroundTask", "TAVIGetDelegateInvoker",
     // pictures and graphics
     "TAVINewPicture", "TAVIGetPictureGraphics", "TAVIGetPictureType", "TAVIGetPictureMask",
     "TAVILockPictureDescription", "TAVILockPictureDescriptionWithNativeType", "TAVIUnlockPictureDescription",

@@ -158,7 +158,7 @@ TEST_P(RegistrationOnEveryHost, AcceptsEveryRecordWithoutComplaint) {
 }
 
 TEST_P(RegistrationOnEveryHost, ReceivesEachKindInTheOrderOfTheEntry) {
-    std::vector<std::string> expected = {"class ProbeThingQVR"};
+    std::vector<std::string> expected = {"class ProbeThingQVR", "class ProbeCounterQVR"};
     if (GetParam().moduleForms) {
         // The extension of properties alone has no module form.
         expected.insert(expected.end(), {"module ApplicationProbeExtensionQVR", "module MemoryBlockProbeExtensionQVR",

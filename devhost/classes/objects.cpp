@@ -62,24 +62,29 @@ PropertySpec MakePropertySpec(std::string name, std::string type) {
         case TypeCategory::Text:
         case TypeCategory::Object: break;
     }
-    return {std::move(name), std::move(type), category, declared.size ? declared.size : 4};
+    return {std::move(name), std::move(type), category, declared.size ? declared.size : 4, nullptr};
 }
 
-void HostClass::AddProperty(std::string name, std::string type) {
-    properties_.push_back(MakePropertySpec(std::move(name), std::move(type)));
+void HostClass::AddProperty(std::string name, std::string type, std::shared_ptr<const PropertyAccess> access) {
+    PropertySpec declared = MakePropertySpec(std::move(name), std::move(type));
+    declared.access = std::move(access);
+    properties_.push_back(std::move(declared));
 }
 
+// Members are found in the class and then in its ancestors.
 const PropertySpec* HostClass::FindProperty(std::string_view name) const {
-    std::string wanted = Lower(name);
     for (const HostClass* c = this; c; c = c->parent_)
         for (const PropertySpec& declared : c->properties_)
-            if (Lower(declared.name) == wanted) return &declared;
+            if (EqualsNoCase(declared.name, name)) return &declared;
     return nullptr;
 }
 
 void HostClass::AddMethod(const char* declaration, TAVIfunction function) {
-    auto parsed = ParseMethodDeclaration(declaration);
-    methods_.emplace_back(std::get<Declaration>(parsed), function);
+    AddMethod(std::get<Declaration>(ParseMethodDeclaration(declaration)), function);
+}
+
+void HostClass::AddMethod(Declaration declaration, TAVIfunction function) {
+    methods_.emplace_back(std::move(declaration), function);
 }
 
 TAVIfunction HostClass::FindMethod(const Declaration& wanted) const {
@@ -89,14 +94,71 @@ TAVIfunction HostClass::FindMethod(const Declaration& wanted) const {
     return nullptr;
 }
 
+void HostClass::AddSharedProperty(std::string name, std::string type, std::shared_ptr<const PropertyAccess> access) {
+    PropertySpec declared = MakePropertySpec(std::move(name), std::move(type));
+    declared.access = std::move(access);
+    sharedProperties_.push_back(std::move(declared));
+}
+
+const PropertySpec* HostClass::FindSharedProperty(std::string_view name) const {
+    for (const HostClass* c = this; c; c = c->parent_)
+        for (const PropertySpec& declared : c->sharedProperties_)
+            if (EqualsNoCase(declared.name, name)) return &declared;
+    return nullptr;
+}
+
+void HostClass::AddSharedMethod(Declaration declaration, TAVIfunction function) {
+    sharedMethods_.emplace_back(std::move(declaration), function);
+}
+
+TAVIfunction HostClass::FindSharedMethod(const Declaration& wanted) const {
+    for (const HostClass* c = this; c; c = c->parent_)
+        for (const auto& [declaration, function] : c->sharedMethods_)
+            if (SameSignature(declaration, wanted)) return function;
+    return nullptr;
+}
+
+void HostClass::AddConstant(ConstantDeclaration constant) { constants_.push_back(std::move(constant)); }
+
+const ConstantDeclaration* HostClass::FindConstant(std::string_view name) const {
+    for (const HostClass* c = this; c; c = c->parent_)
+        for (const ConstantDeclaration& constant : c->constants_)
+            if (EqualsNoCase(constant.name, name)) return &constant;
+    return nullptr;
+}
+
+TAVIfunction SharedMethod(std::string_view className, const char* declaration) {
+    HostClass* cls = FindClass(className);
+    if (!cls || !declaration) return nullptr;
+    auto parsed = ParseMethodDeclaration(declaration);
+    if (!std::holds_alternative<Declaration>(parsed)) return nullptr;
+    return cls->FindSharedMethod(std::get<Declaration>(parsed));
+}
+
+const ConstantDeclaration* ClassConstant(std::string_view className, std::string_view constantName) {
+    HostClass* cls = FindClass(className);
+    return cls ? cls->FindConstant(constantName) : nullptr;
+}
+
 HostObject::~HostObject() { std::free(handle); }
 
 void HostObject::Destroy() {
+    // The body's owner may call back into the host with the dying object (a
+    // plug-in's destructor asks for its instance data), so the object stays
+    // reachable until its class is done with it. A release of itself it
+    // makes meanwhile must not destroy it a second time.
+    if (dying) return;
+    dying = true;
+    int32_t referencesBefore = references;
     for (const HostClass* c = cls; c; c = c->parent()) {
         if (!c->destroyBody) continue;
+        alive = true;
         c->destroyBody(*this);
+        alive = false;
         break;
     }
+    if (references != referencesBefore)
+        Host::Instance().ledger().Problem(Describe() + " took or dropped references to itself while dying");
     for (auto& [name, value] : properties) {
         if (value.reference && value.reference->alive)
             Host::Instance().ledger().Release(value.reference->handle, value.reference->kind, "object destruction");
@@ -120,6 +182,13 @@ HostObject* MakeObject(HostClass* cls) {
     handle->hostWord0 = reinterpret_cast<uintptr_t>(cls);
     HostObject* raw = object.get();
     Host::Instance().ledger().Add(handle, std::move(object));
+    // The object is in the ledger first, so that its class may already hand
+    // it to services while setting it up.
+    for (const HostClass* c = cls; c; c = c->parent()) {
+        if (!c->constructBody) continue;
+        c->constructBody(*raw);
+        break;
+    }
     return raw;
 }
 
@@ -142,21 +211,14 @@ HostObject* LiveObjectOf(TAVIobjectStruct* handle, std::string_view className, c
 
 namespace {
 
-
-// The property slot a service may use, or null when the object has no such
-// property or its type cannot be read or written as `category`.
-PropertyValue* PropertySlot(TAVIobjectStruct* handle, const char* name, PropertyCategory wanted,
-                            const char* service, const PropertySpec** declaredOut) {
-    HostObject* object = LiveObject(handle, service);
-    if (!object || !name) return nullptr;
-    const PropertySpec* declared = object->cls->FindProperty(name);
+// The declared property when a service of `wanted` type may read or write it:
+// integers of any width meet, and a one-byte integer reads as a boolean.
+const PropertySpec* Fitting(const PropertySpec* declared, PropertyCategory wanted) {
     if (!declared) return nullptr;
     auto integral = [](PropertyCategory c) { return c == PropertyCategory::Signed || c == PropertyCategory::Unsigned; };
     bool fits = declared->category == wanted || (integral(declared->category) && integral(wanted)) ||
                 (wanted == PropertyCategory::Boolean && declared->size == 1 && integral(declared->category));
-    if (!fits) return nullptr;
-    *declaredOut = declared;
-    return &object->properties[Lower(declared->name)];
+    return fits ? declared : nullptr;
 }
 
 template <class T>
@@ -170,6 +232,9 @@ constexpr PropertyCategory CategoryOf() {
     else return PropertyCategory::Unsigned;
 }
 
+template <class T>
+constexpr bool kIsReference = std::is_same_v<T, TAVIstringStruct*> || std::is_same_v<T, TAVIobjectStruct*>;
+
 // Integers are kept as the property's own width, so a value read back through
 // a narrower or wider service is converted as the language would.
 int64_t StoreInteger(const PropertySpec& declared, int64_t value) {
@@ -182,61 +247,113 @@ int64_t StoreInteger(const PropertySpec& declared, int64_t value) {
     return static_cast<int64_t>(cut);
 }
 
+// The property's value with one reference for the caller when it is a
+// String or Object.
+bool Read(HostObject* object, const PropertySpec& declared, PropertyValue& value) {
+    if (declared.access) return declared.access->Get(object, value);
+    if (!object) return false;
+    value = object->properties[Lower(declared.name)];
+    if (value.reference) ++value.reference->references;
+    return true;
+}
+
+// Stores a value whose String or Object is borrowed.
+bool Write(HostObject* object, const PropertySpec& declared, const PropertyValue& value) {
+    if (declared.access) return declared.access->Set(object, value);
+    if (!object) return false;
+    PropertyValue& slot = object->properties[Lower(declared.name)];
+    if (value.reference) ++value.reference->references;  // before the old value goes, in case it is the same
+    if (HostValue* old = slot.reference) Host::Instance().ledger().Release(old->handle, old->kind, "TAVISetPropValue");
+    slot = value;
+    return true;
+}
+
+// Hands a value read to the caller, who owns the reference it carries.
+template <class T>
+void Deliver(const PropertyValue& value, T* out) {
+    if constexpr (kIsReference<T>) {
+        *out = value.reference ? static_cast<T>(const_cast<void*>(value.reference->handle)) : nullptr;
+    } else if constexpr (std::is_same_v<T, void*>) {
+        *out = reinterpret_cast<void*>(static_cast<intptr_t>(value.integer));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        *out = static_cast<T>(value.real);
+    } else {
+        *out = static_cast<T>(value.integer);
+    }
+}
+
+// A value to store, converted to the property's own type; false for a
+// string or object the host does not know.
+template <class T>
+bool Accept(const PropertySpec& declared, T incoming, PropertyValue& value) {
+    if constexpr (kIsReference<T>) {
+        if (!incoming) return true;
+        ValueKind kind = std::is_same_v<T, TAVIstringStruct*> ? ValueKind::String : ValueKind::Object;
+        value.reference = Host::Instance().ledger().Find(incoming, kind, "TAVISetPropValue");
+        return value.reference != nullptr;
+    } else if constexpr (std::is_same_v<T, void*>) {
+        value.integer = reinterpret_cast<intptr_t>(incoming);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        value.real = declared.size == 4 ? static_cast<float>(incoming) : static_cast<double>(incoming);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        value.integer = incoming ? 1 : 0;
+    } else {
+        value.integer = StoreInteger(declared, static_cast<int64_t>(incoming));
+    }
+    return true;
+}
+
+template <class T>
+bool Get(HostObject* object, const PropertySpec* declared, T* out) {
+    declared = Fitting(declared, CategoryOf<T>());
+    PropertyValue value;
+    if (!declared || !out || !Read(object, *declared, value)) return false;
+    Deliver(value, out);
+    return true;
+}
+
+template <class T>
+bool Set(HostObject* object, const PropertySpec* declared, T incoming) {
+    declared = Fitting(declared, CategoryOf<T>());
+    PropertyValue value;
+    return declared && Accept(*declared, incoming, value) && Write(object, *declared, value);
+}
+
 }  // namespace
+
+template <class T>
+bool GetSharedProperty(std::string_view className, const char* property, T* out) {
+    HostClass* cls = FindClass(className);
+    return cls && property && Get(nullptr, cls->FindSharedProperty(property), out);
+}
+
+template <class T>
+bool SetSharedProperty(std::string_view className, const char* property, T value) {
+    HostClass* cls = FindClass(className);
+    return cls && property && Set(nullptr, cls->FindSharedProperty(property), value);
+}
 
 namespace services {
 
 template <class T>
-bool GetProperty(TAVIobjectStruct* object, const char* property, T* out) {
-    const PropertySpec* declared = nullptr;
-    PropertyValue* slot = PropertySlot(object, property, CategoryOf<T>(), "TAVIGetPropValue", &declared);
-    if (!slot || !out) return false;
-    if constexpr (std::is_same_v<T, TAVIstringStruct*> || std::is_same_v<T, TAVIobjectStruct*>) {
-        // The caller owns the reference it is handed.
-        T value = slot->reference ? static_cast<T>(const_cast<void*>(slot->reference->handle)) : nullptr;
-        if (slot->reference) ++slot->reference->references;
-        *out = value;
-    } else if constexpr (std::is_same_v<T, void*>) {
-        *out = reinterpret_cast<void*>(static_cast<intptr_t>(slot->integer));
-    } else if constexpr (std::is_floating_point_v<T>) {
-        *out = static_cast<T>(slot->real);
-    } else {
-        *out = static_cast<T>(slot->integer);
-    }
-    return true;
+bool GetProperty(TAVIobjectStruct* handle, const char* property, T* out) {
+    HostObject* object = LiveObject(handle, "TAVIGetPropValue");
+    return object && property && Get(object, object->cls->FindProperty(property), out);
 }
 
 template <class T>
-bool SetProperty(TAVIobjectStruct* object, const char* property, T value) {
-    const PropertySpec* declared = nullptr;
-    PropertyValue* slot = PropertySlot(object, property, CategoryOf<T>(), "TAVISetPropValue", &declared);
-    if (!slot) return false;
-    if constexpr (std::is_same_v<T, TAVIstringStruct*> || std::is_same_v<T, TAVIobjectStruct*>) {
-        HostValue* incoming = nullptr;
-        if (value) {
-            ValueKind kind = std::is_same_v<T, TAVIstringStruct*> ? ValueKind::String : ValueKind::Object;
-            incoming = Host::Instance().ledger().Find(value, kind, "TAVISetPropValue");
-            if (!incoming) return false;
-            ++incoming->references;  // before the old value goes, in case it is the same
-        }
-        if (HostValue* old = slot->reference)
-            Host::Instance().ledger().Release(old->handle, old->kind, "TAVISetPropValue");
-        slot->reference = incoming;
-    } else if constexpr (std::is_same_v<T, void*>) {
-        slot->integer = reinterpret_cast<intptr_t>(value);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        slot->real = declared->size == 4 ? static_cast<float>(value) : static_cast<double>(value);
-    } else if constexpr (std::is_same_v<T, bool>) {
-        slot->integer = value ? 1 : 0;
-    } else {
-        slot->integer = StoreInteger(*declared, static_cast<int64_t>(value));
-    }
-    return true;
+bool SetProperty(TAVIobjectStruct* handle, const char* property, T value) {
+    HostObject* object = LiveObject(handle, "TAVISetPropValue");
+    return object && property && Set(object, object->cls->FindProperty(property), value);
 }
 
-#define TAV_PROPERTY_TYPE(T)                                              \
-    template bool GetProperty<T>(TAVIobjectStruct*, const char*, T*); \
-    template bool SetProperty<T>(TAVIobjectStruct*, const char*, T);
+}  // namespace services
+
+#define TAV_PROPERTY_TYPE(T)                                                            \
+    template bool services::GetProperty<T>(TAVIobjectStruct*, const char*, T*);       \
+    template bool services::SetProperty<T>(TAVIobjectStruct*, const char*, T);        \
+    template bool GetSharedProperty<T>(std::string_view, const char*, T*);            \
+    template bool SetSharedProperty<T>(std::string_view, const char*, T);
 TAV_PROPERTY_TYPE(bool)
 TAV_PROPERTY_TYPE(int8_t)
 TAV_PROPERTY_TYPE(uint8_t)
@@ -252,6 +369,8 @@ TAV_PROPERTY_TYPE(void*)
 TAV_PROPERTY_TYPE(TAVIstringStruct*)
 TAV_PROPERTY_TYPE(TAVIobjectStruct*)
 #undef TAV_PROPERTY_TYPE
+
+namespace services {
 
 TAVIobjectStruct* NewInstance(const char* className) {
     if (!className) return nullptr;

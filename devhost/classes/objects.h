@@ -4,7 +4,9 @@
 #define TAVORA_DEVHOST_CLASSES_OBJECTS_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,15 +22,6 @@ namespace tavhost {
 // Property types, by how their values are stored and converted.
 enum class PropertyCategory { Signed, Unsigned, Real, Boolean, String, Object, Pointer };
 
-struct PropertySpec {
-    std::string name;
-    std::string type;  // as declared: "Integer", "String", "TextEncoding", ...
-    PropertyCategory category;
-    unsigned size;     // bytes of a numeric value
-};
-
-PropertySpec MakePropertySpec(std::string name, std::string type);
-
 struct PropertyValue {
     int64_t integer = 0;  // Signed, Unsigned, Boolean, Pointer
     double real = 0.0;
@@ -36,6 +29,29 @@ struct PropertyValue {
 };
 
 struct HostObject;
+
+// Where a property's value lives when the object's own table does not keep
+// it: in functions of a plug-in, or in its instance data.
+class PropertyAccess {
+public:
+    virtual ~PropertyAccess() = default;
+    // `object` is null for a shared property. A String or Object value comes
+    // with one reference that passes to the caller.
+    virtual bool Get(HostObject* object, PropertyValue& value) const = 0;
+    // A String or Object value is borrowed. False when the property cannot be
+    // written, read-only ones included.
+    virtual bool Set(HostObject* object, const PropertyValue& value) const = 0;
+};
+
+struct PropertySpec {
+    std::string name;
+    std::string type;  // as declared: "Integer", "String", "TextEncoding", ...
+    PropertyCategory category;
+    unsigned size;     // bytes of a numeric value
+    std::shared_ptr<const PropertyAccess> access;  // null: kept in the object's table
+};
+
+PropertySpec MakePropertySpec(std::string name, std::string type);
 
 class HostClass {
 public:
@@ -45,16 +61,28 @@ public:
     HostClass* parent() const { return parent_; }
     bool IsA(const HostClass* other) const;
 
-    void AddProperty(std::string name, std::string type);
+    void AddProperty(std::string name, std::string type, std::shared_ptr<const PropertyAccess> access = nullptr);
     const PropertySpec* FindProperty(std::string_view name) const;
     void AddMethod(const char* declaration, TAVIfunction function);
+    void AddMethod(Declaration declaration, TAVIfunction function);
     TAVIfunction FindMethod(const Declaration& wanted) const;
+
+    // Members a program reaches through the class, without an instance.
+    void AddSharedProperty(std::string name, std::string type, std::shared_ptr<const PropertyAccess> access);
+    const PropertySpec* FindSharedProperty(std::string_view name) const;
+    void AddSharedMethod(Declaration declaration, TAVIfunction function);
+    TAVIfunction FindSharedMethod(const Declaration& wanted) const;
+    void AddConstant(ConstantDeclaration constant);
+    const ConstantDeclaration* FindConstant(std::string_view name) const;
 
     // Bytes of the object body behind the two header words.
     size_t bodySize = 0;
+    // Sets up what an object keeps in its body; called once when the object
+    // is made, for the nearest class in the chain that has one.
+    std::function<void(HostObject& object)> constructBody;
     // Frees what an object keeps in its body (an array's elements); called
     // once when the object dies, for the nearest class in the chain that has one.
-    void (*destroyBody)(HostObject& object) = nullptr;
+    std::function<void(HostObject& object)> destroyBody;
 
     TAVIclassStruct* ref() { return reinterpret_cast<TAVIclassStruct*>(this); }
 
@@ -63,6 +91,9 @@ private:
     HostClass* parent_;
     std::vector<PropertySpec> properties_;
     std::vector<std::pair<Declaration, TAVIfunction>> methods_;
+    std::vector<PropertySpec> sharedProperties_;
+    std::vector<std::pair<Declaration, TAVIfunction>> sharedMethods_;
+    std::vector<ConstantDeclaration> constants_;
 };
 
 struct HostObject final : HostValue {
@@ -78,6 +109,7 @@ struct HostObject final : HostValue {
     TAVIobjectStruct* handle = nullptr;
     HostClass* cls = nullptr;
     std::map<std::string, PropertyValue> properties;  // by lower-case name
+    bool dying = false;  // its class is ending it
 };
 
 // The classes of the running host, built in and registered.
@@ -94,6 +126,15 @@ HostObject* LiveObjectOf(TAVIobjectStruct* handle, std::string_view className, c
 // when the host has no such class.
 TAVIobjectStruct* NewObject(std::string_view className);
 std::string ClassName(TAVIobjectStruct* object);
+
+// Shared members and constants of a class by name, as a program reaches them
+// without an instance: null (or false) when the class or member is missing.
+TAVIfunction SharedMethod(std::string_view className, const char* declaration);
+const ConstantDeclaration* ClassConstant(std::string_view className, std::string_view constantName);
+template <class T>
+bool GetSharedProperty(std::string_view className, const char* property, T* out);
+template <class T>
+bool SetSharedProperty(std::string_view className, const char* property, T value);
 
 namespace services {
 

@@ -48,7 +48,9 @@ Host::Host() { Reset(); }
 
 void Host::Reset(HostConfig config) {
     // Values first: destroying objects still needs the classes they point at.
+    stopping_ = true;
     ledger_.Clear();
+    stopping_ = false;
     config_ = std::move(config);
     lookups_.clear();
     currentPlugin_.clear();

@@ -30,6 +30,9 @@ public:
     // room starts again. Problems the ledger found stay until they are read.
     void Reset(HostConfig config = {});
     const HostConfig& config() const { return config_; }
+    // True while Reset frees the values of the host that stops: they die
+    // without calling back into plug-ins, whose code may be of no use by then.
+    bool stopping() const { return stopping_; }
     void Hide(const std::string& service) { config_.hiddenServices.insert(service); }
     void Unhide(const std::string& service) { config_.hiddenServices.erase(service); }
     void FailNextStringBuild(std::function<void()> fault) { config_.stringBuildFault = std::move(fault); }
@@ -67,6 +70,7 @@ private:
     Ledger ledger_;
     std::string currentPlugin_;
     int32_t announcedVersion_ = 0;
+    bool stopping_ = false;
 };
 
 // A plug-in library loaded into this process. Each load is a private copy of

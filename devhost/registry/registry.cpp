@@ -7,6 +7,7 @@
 // members.
 #include "registry/registry.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -380,6 +381,18 @@ const RecordDescriptor& DescriptorOf(RecordKind kind) {
 
 const char* RecordKindName(RecordKind kind) { return DescriptorOf(kind).name; }
 
+const TAVImethodDefinition& MethodAt(const TAVImethodDefinition* methods, uint32_t index, int32_t version) {
+    return At<TAVImethodDefinition>(methods, index, Member::Method, version);
+}
+
+const TAVIproperty& PropertyAt(const TAVIproperty* properties, uint32_t index, int32_t version) {
+    return At<TAVIproperty>(properties, index, Member::Property, version);
+}
+
+const TAVIconstant& ConstantAt(const TAVIconstant* constants, uint32_t index, int32_t version) {
+    return At<TAVIconstant>(constants, index, Member::Constant, version);
+}
+
 Registry& Registry::Instance() {
     static Registry registry;
     return registry;
@@ -401,10 +414,15 @@ int32_t Registry::Register(RecordKind kind, const void* record) {
     }
     Checker check(plugin, std::string(descriptor.name) + " " + NameOf(descriptor, record));
     CheckRecord(check, descriptor, record, host.announcedVersion());
-    bool accepted = check.problems().empty();
+    Registration registration{kind, plugin, host.announcedVersion(), record, false};
+    for (Activation activate : activations_) {
+        if (!check.problems().empty()) break;
+        if (std::string problem = activate(registration); !problem.empty()) check.Fail(problem);
+    }
+    registration.accepted = check.problems().empty();
     errors_.insert(errors_.end(), check.problems().begin(), check.problems().end());
-    registrations_.push_back({kind, plugin, host.announcedVersion(), record, accepted});
-    if (!accepted) return 0;
+    registrations_.push_back(registration);
+    if (!registration.accepted) return 0;
     if (descriptor.fillHostWords) descriptor.fillHostWords(const_cast<void*>(record));
 
     // Global methods and module members become callable by programs.
@@ -420,6 +438,11 @@ int32_t Registry::Register(RecordKind kind, const void* record) {
             callable(At<TAVImethodDefinition>(module->methods, i, Member::Method, module->version), module->name);
     }
     return 1;
+}
+
+void Registry::AddActivation(Activation activation) {
+    if (std::find(activations_.begin(), activations_.end(), activation) == activations_.end())
+        activations_.push_back(activation);
 }
 
 const CallableMethod* Registry::FindMethod(std::string_view nameOrDeclaration, size_t argumentCount) const {

@@ -26,6 +26,17 @@ struct Registration {
     bool accepted;
 };
 
+// Makes an accepted record live in the host (a plug-in's class becomes a host
+// class); answers a problem that refuses the record, or an empty text.
+using Activation = std::string (*)(const Registration& registration);
+
+// The member at `index` of an array inside a record of `version`. Version-9
+// members are shorter, so their arrays have another stride, and only the
+// words that layout keeps may be read: the attribute words may not.
+const TAVImethodDefinition& MethodAt(const TAVImethodDefinition* methods, uint32_t index, int32_t version);
+const TAVIproperty& PropertyAt(const TAVIproperty* properties, uint32_t index, int32_t version);
+const TAVIconstant& ConstantAt(const TAVIconstant* constants, uint32_t index, int32_t version);
+
 // A registered global method or module member that a program can call.
 struct CallableMethod {
     Declaration declaration;
@@ -42,6 +53,9 @@ public:
 
     // Takes a record of the plug-in being started; 1 when accepted, 0 when refused.
     int32_t Register(RecordKind kind, const void* record);
+    // Runs for every record that passes its checks. Activations stay across
+    // hosts; adding one again keeps one.
+    void AddActivation(Activation activation);
 
     const std::vector<Registration>& registrations() const { return registrations_; }
     const std::vector<std::string>& registrationErrors() const { return errors_; }
@@ -60,6 +74,7 @@ private:
     std::vector<Registration> registrations_;
     std::vector<std::string> errors_;
     std::vector<CallableMethod> methods_;
+    std::vector<Activation> activations_;
 };
 
 }  // namespace tavhost

@@ -6,6 +6,7 @@
 
 extern "C" {
 extern TAVIclassDefinition probe_Thing;
+extern TAVIclassDefinition probe_Counter;
 extern TAVIclassDefinition probe_ApplicationExtension;
 extern TAVIclassDefinition probe_GraphicsExtension;
 extern TAVIclassDefinition probe_MemoryBlockExtension;
@@ -22,6 +23,7 @@ extern "C" int32_t PluginEntry(void) {
     // which must become the host's flags before the host reads them.
     FixConsoleFlags(&probe_Thing);
     MyTAVIRegisterClass(&probe_Thing);
+    MyTAVIRegisterClass(&probe_Counter);
     FixConsoleFlags(&probe_ApplicationExtension);
     MyTAVIRegisterClassExtension(&probe_ApplicationExtension);
     MyTAVIRegisterClassExtension(&probe_GraphicsExtension);

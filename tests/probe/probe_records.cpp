@@ -32,8 +32,9 @@ constexpr uint32_t CountOf(T (&)[N]) {
     return N;
 }
 
-// The functions behind the declarations. Only the global methods are called
-// by the tests; the others are told apart by their addresses.
+// The functions behind the declarations. The tests call the global methods
+// and the badge count of the application extension; the others are told
+// apart by their addresses.
 void Construct(TAVIobjectStruct*) {}
 void Destruct(TAVIobjectStruct*) {}
 void Nothing(TAVIobjectStruct*) {}
@@ -56,8 +57,11 @@ bool FrontmostGet(TAVIobjectStruct*) { return true; }
 void FrontmostSet(TAVIobjectStruct*, bool) {}
 TAVIstringStruct* TitleGet(TAVIobjectStruct*, int32_t) { return nullptr; }
 void TitleSet(TAVIobjectStruct*, int32_t, TAVIstringStruct*) {}
-int32_t BadgeGet(TAVIobjectStruct*) { return 0; }
-void BadgeSet(TAVIobjectStruct*, int32_t) {}
+int32_t gBadgeCount = 0;
+int32_t BadgeGet(TAVIobjectStruct*) { return gBadgeCount; }
+void BadgeSet(TAVIobjectStruct*, int32_t count) { gBadgeCount = count; }
+// Answers its parameter word, so a test sees that it arrived.
+int32_t DockSizeGet(TAVIobjectStruct*, intptr_t parameter) { return static_cast<int32_t>(parameter); }
 
 int32_t Checksum(TAVIobjectStruct*) { return 0; }
 void Fill(TAVIobjectStruct*, int32_t) {}
@@ -145,16 +149,21 @@ TAVIclassDefinition probe_Thing = {
     {0x25, 0x26, 0x27, 0x28},
 };
 
-// --- A class extension whose methods all have a getter and a setter.
+// --- A class extension whose methods all have a getter and a setter, and a
+// property, which only the direct form carries.
 TAVImethodDefinition probe_ApplicationMethods[] = {
     {Fn(FrontmostGet), Fn(FrontmostSet), "FrontmostQVR as Boolean", 4, 0, nullptr},
     {Fn(TitleGet), Fn(TitleSet), "TitleQVR(Index as integer) as string", 4, 0, nullptr},
     {Fn(BadgeGet), Fn(BadgeSet), "BadgeCountQVR as Integer", kConsoleBitSafe, 0, nullptr},
 };
 
+TAVIproperty probe_ApplicationProperties[] = {
+    {nullptr, "DockSizeQVR", "Integer", 0, Fn(DockSizeGet), nullptr, 64, {}, 0, nullptr},
+};
+
 TAVIclassDefinition probe_ApplicationExtension = {
     kTAVIRecordVersionCurrent, "Application", nullptr, 0, 0, nullptr, nullptr,
-    nullptr, 0,
+    probe_ApplicationProperties, CountOf(probe_ApplicationProperties),
     probe_ApplicationMethods, CountOf(probe_ApplicationMethods),
     nullptr, 0, {}, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, {},
 };

@@ -1,0 +1,187 @@
+// The test plug-in: a class whose objects live in the host. Its constructor
+// and destructor count into exported counters and leave there what they found
+// in the instance data, so tests can hold the host's calls against them.
+#include <cstddef>
+
+#include "registration.h"
+
+namespace {
+
+template <class F>
+TAVIfunction Fn(F* function) {
+    return reinterpret_cast<TAVIfunction>(function);
+}
+
+template <class T, size_t N>
+constexpr uint32_t CountOf(T (&)[N]) {
+    return N;
+}
+
+constexpr uint32_t kCounterMagic = 0x51EDC0DE;
+
+// The instance data. The host reads and writes the fields that the property
+// table marks for direct access; the others belong to the functions below.
+struct CounterData {
+    int32_t serial;             // the constructor's count when this instance was made
+    int32_t level;
+    double ratio;
+    TAVIstringStruct* label;
+    bool armed;
+    int16_t small;
+    int64_t big;
+    TAVIobjectStruct* partner;
+    TAVIstringStruct* title;
+    void* self;                 // what the host answered the constructor for its data
+    uint32_t magic;
+};
+
+CounterData* Data(TAVIobjectStruct* instance) { return static_cast<CounterData*>(TAVIGetPluginData(instance)); }
+
+int32_t gLimit = 3;
+
+}  // namespace
+
+extern "C" {
+
+// What the constructors and destructors saw, for the tests.
+int32_t probe_CounterConstructed = 0;
+int32_t probe_CounterDestructed = 0;
+uint32_t probe_CounterLastMagic = 0;
+int32_t probe_CounterLastLevel = 0;
+int32_t probe_CounterLastSerial = 0;
+
+}  // extern "C"
+
+namespace {
+
+void CounterConstruct(TAVIobjectStruct* instance) {
+    CounterData* data = Data(instance);
+    data->serial = ++probe_CounterConstructed;
+    data->level = 7;
+    data->self = data;
+    data->magic = kCounterMagic;
+}
+
+// Gives back every reference the instance data holds, the ones the host
+// stored for direct properties included.
+void CounterDestruct(TAVIobjectStruct* instance) {
+    CounterData* data = Data(instance);
+    ++probe_CounterDestructed;
+    probe_CounterLastMagic = data->magic;
+    probe_CounterLastLevel = data->level;
+    probe_CounterLastSerial = data->serial;
+    if (data->label) TAVIUnlockString(data->label);
+    if (data->title) TAVIUnlockString(data->title);
+    if (data->partner) TAVIUnlockObject(data->partner);
+    data->magic = 0;
+}
+
+// Accessors that scale by their parameter word, so a test sees that it arrived.
+int32_t ScaledGet(TAVIobjectStruct* instance, intptr_t parameter) { return Data(instance)->level * parameter; }
+void ScaledSet(TAVIobjectStruct* instance, intptr_t parameter, int32_t value) {
+    Data(instance)->level = value / parameter;
+}
+int64_t WideGet(TAVIobjectStruct* instance, intptr_t parameter) { return Data(instance)->big * parameter; }
+void WideSet(TAVIobjectStruct* instance, intptr_t parameter, int64_t value) { Data(instance)->big = value / parameter; }
+float GainGet(TAVIobjectStruct* instance, intptr_t parameter) {
+    return static_cast<float>(Data(instance)->ratio * parameter);
+}
+void GainSet(TAVIobjectStruct* instance, intptr_t parameter, float value) {
+    Data(instance)->ratio = static_cast<double>(value) / parameter;
+}
+bool DisarmedGet(TAVIobjectStruct* instance, intptr_t) { return !Data(instance)->armed; }
+void DisarmedSet(TAVIobjectStruct* instance, intptr_t, bool value) { Data(instance)->armed = !value; }
+int32_t DoubledGet(TAVIobjectStruct* instance, intptr_t) { return Data(instance)->level * 2; }
+
+// The caller owns the reference a getter returns; a setter keeps its own.
+TAVIstringStruct* TitleGet(TAVIobjectStruct* instance, intptr_t) {
+    TAVIstringStruct* title = Data(instance)->title;
+    if (title) TAVILockString(title);
+    return title;
+}
+void TitleSet(TAVIobjectStruct* instance, intptr_t, TAVIstringStruct* value) {
+    CounterData* data = Data(instance);
+    if (value) TAVILockString(value);
+    if (data->title) TAVIUnlockString(data->title);
+    data->title = value;
+}
+
+int32_t Bump(TAVIobjectStruct* instance, int32_t by) { return Data(instance)->level += by; }
+int32_t NudgeGet(TAVIobjectStruct* instance, int32_t step) { return Data(instance)->level + step; }
+void NudgeSet(TAVIobjectStruct* instance, int32_t step, int32_t value) { Data(instance)->level = value - step; }
+
+int32_t Made() { return probe_CounterConstructed; }
+
+// A new instance made by class name from inside the plug-in, as plug-ins
+// build their results; its one reference passes to the caller.
+TAVIobjectStruct* Create(int32_t level) {
+    TAVIobjectStruct* counter = TAVInewInstance("ProbeCounterQVR");
+    if (counter) Data(counter)->level = level;
+    return counter;
+}
+
+int32_t LimitGet(intptr_t parameter) { return gLimit * parameter; }
+void LimitSet(intptr_t parameter, int32_t value) { gLimit = value / parameter; }
+
+constexpr intptr_t kScale = 10;
+
+}  // namespace
+
+extern "C" {
+
+TAVIproperty probe_CounterProperties[] = {
+    {nullptr, "Serial", "Integer", 6, TAVI_DIRECT_ACCESS, nullptr, offsetof(CounterData, serial), {}, 0, nullptr},
+    {nullptr, "Level", "Integer", 6, TAVI_DIRECT_ACCESS, TAVI_DIRECT_ACCESS, offsetof(CounterData, level), {}, 0,
+     nullptr},
+    {nullptr, "Ratio", "Double", 6, TAVI_DIRECT_ACCESS, TAVI_DIRECT_ACCESS, offsetof(CounterData, ratio), {}, 0,
+     nullptr},
+    {nullptr, "Label", "String", 6, TAVI_DIRECT_ACCESS, TAVI_DIRECT_ACCESS, offsetof(CounterData, label), {}, 0,
+     nullptr},
+    {nullptr, "Armed", "Boolean", 6, TAVI_DIRECT_ACCESS, TAVI_DIRECT_ACCESS, offsetof(CounterData, armed), {}, 0,
+     nullptr},
+    {nullptr, "Small", "Int16", 6, TAVI_DIRECT_ACCESS, TAVI_DIRECT_ACCESS, offsetof(CounterData, small), {}, 0,
+     nullptr},
+    {nullptr, "Big", "Int64", 6, TAVI_DIRECT_ACCESS, TAVI_DIRECT_ACCESS, offsetof(CounterData, big), {}, 0, nullptr},
+    {nullptr, "Partner", "ProbeCounterQVR", 6, TAVI_DIRECT_ACCESS, TAVI_DIRECT_ACCESS,
+     offsetof(CounterData, partner), {}, 0, nullptr},
+    {nullptr, "Scaled", "Integer", 6, Fn(ScaledGet), Fn(ScaledSet), kScale, {}, 0, nullptr},
+    {nullptr, "Wide", "Int64", 6, Fn(WideGet), Fn(WideSet), kScale, {}, 0, nullptr},
+    {nullptr, "Gain", "Single", 6, Fn(GainGet), Fn(GainSet), kScale, {}, 0, nullptr},
+    {nullptr, "Disarmed", "Boolean", 6, Fn(DisarmedGet), Fn(DisarmedSet), 0, {}, 0, nullptr},
+    {nullptr, "Title", "String", 6, Fn(TitleGet), Fn(TitleSet), 0, {}, 0, nullptr},
+    {nullptr, "Doubled", "Integer", 6, Fn(DoubledGet), nullptr, 0, {}, 0, nullptr},
+};
+
+TAVImethodDefinition probe_CounterMethods[] = {
+    {Fn(Bump), nullptr, "Bump(by as Integer) as Integer", 4, 0, nullptr},
+    {Fn(NudgeGet), Fn(NudgeSet), "Nudge(step as Integer) as Integer", 4, 0, nullptr},
+};
+
+TAVIconstant probe_CounterConstants[] = {
+    {"kCounterStep = 5", {}, 0, nullptr},
+    {"kCounterName = \"tally\"", {}, 0, nullptr},
+};
+
+TAVIproperty probe_CounterSharedProperties[] = {
+    {nullptr, "Limit", "Integer", 6, Fn(LimitGet), Fn(LimitSet), 100, {}, 0, nullptr},
+};
+
+TAVImethodDefinition probe_CounterSharedMethods[] = {
+    {Fn(Made), nullptr, "Made() as Integer", 4, 0, nullptr},
+    {Fn(Create), nullptr, "Create(level as Integer) as ProbeCounterQVR", 4, 0, nullptr},
+};
+
+TAVIclassDefinition probe_Counter = {
+    kTAVIRecordVersionCurrent, "ProbeCounterQVR", nullptr, sizeof(CounterData), 0, CounterConstruct,
+    CounterDestruct,
+    probe_CounterProperties, CountOf(probe_CounterProperties),
+    probe_CounterMethods, CountOf(probe_CounterMethods),
+    nullptr, 0, {}, nullptr, 0,
+    probe_CounterConstants, CountOf(probe_CounterConstants),
+    4,
+    probe_CounterSharedProperties, CountOf(probe_CounterSharedProperties),
+    probe_CounterSharedMethods, CountOf(probe_CounterSharedMethods),
+    {},
+};
+
+}  // extern "C"
