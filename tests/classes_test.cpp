@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "probe/probe_counter.h"
 #include "probe_fixture.h"
 
 namespace {
@@ -16,35 +17,11 @@ using tavtest::CaseName;
 using tavtest::ProbeTest;
 
 constexpr char kCounter[] = "ProbeCounterQVR";
-constexpr uint32_t kCounterMagic = 0x51EDC0DE;
-
-// The counter's instance data as the test plug-in lays it out.
-struct CounterData {
-    int32_t serial;
-    int32_t level;
-    double ratio;
-    TAVIstringStruct* label;
-    bool armed;
-    int16_t small;
-    int64_t big;
-    TAVIobjectStruct* partner;
-    TAVIstringStruct* title;
-    void* self;
-    uint32_t magic;
-};
-
 // Which of the host's typed property services a case goes through.
 enum class Via { Int32, Int64, Double, Single, Boolean };
 
 class ClassesTest : public ProbeTest {
 protected:
-    template <class Fn>
-    static Fn Service(const char* name) {
-        TAVIfunction found = tavhost::Host::Resolve(name);
-        EXPECT_NE(found, nullptr) << name;
-        return reinterpret_cast<Fn>(found);
-    }
-
     int32_t Counted(const char* counter) { return *Probe<int32_t*>(counter); }
 
     void* PluginData(TAVIobjectStruct* object) {

@@ -13,15 +13,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-class DevHostTest : public HostTest {
-protected:
-    template <class Fn>
-    static Fn Service(const char* name) {
-        TAVIfunction found = tavhost::Host::Resolve(name);
-        EXPECT_NE(found, nullptr) << name;
-        return reinterpret_cast<Fn>(found);
-    }
-};
+class DevHostTest : public HostTest {};
 
 // Services that no room of the development host provides yet. Each room that
 // arrives takes its services off this list.

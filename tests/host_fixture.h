@@ -48,6 +48,13 @@ inline std::string CaseName(std::string what) {
 
 class HostTest : public ::testing::Test {
 protected:
+    // A host service as a plug-in resolves it; a missing one fails the test.
+    template <class Fn>
+    static Fn Service(const char* name) {
+        TAVIfunction found = tavhost::Host::Resolve(name);
+        EXPECT_NE(found, nullptr) << name;
+        return reinterpret_cast<Fn>(found);
+    }
     void SetUp() override {
         StartHost({});
         // A host keeps the problems it found across a restart until they are

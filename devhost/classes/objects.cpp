@@ -65,18 +65,36 @@ PropertySpec MakePropertySpec(std::string name, std::string type) {
     return {std::move(name), std::move(type), category, declared.size ? declared.size : 4, nullptr};
 }
 
+// Members are found in the class and then in its ancestors; instance and
+// shared members, and constants, are each one list walked the same way.
+template <class Entry, class Matches>
+const Entry* HostClass::FindInChain(const HostClass* cls, std::vector<Entry> HostClass::*list, Matches matches) {
+    for (const HostClass* c = cls; c; c = c->parent_)
+        for (const Entry& entry : c->*list)
+            if (matches(entry)) return &entry;
+    return nullptr;
+}
+
+const PropertySpec* HostClass::FindNamedProperty(std::vector<PropertySpec> HostClass::*list,
+                                                 std::string_view name) const {
+    return FindInChain(this, list, [&](const PropertySpec& declared) { return EqualsNoCase(declared.name, name); });
+}
+
+TAVIfunction HostClass::FindMethodIn(MethodList HostClass::*list, const Declaration& wanted) const {
+    auto found = FindInChain(this, list, [&](const MethodList::value_type& method) {
+        return SameSignature(method.first, wanted);
+    });
+    return found ? found->second : nullptr;
+}
+
 void HostClass::AddProperty(std::string name, std::string type, std::shared_ptr<const PropertyAccess> access) {
     PropertySpec declared = MakePropertySpec(std::move(name), std::move(type));
     declared.access = std::move(access);
     properties_.push_back(std::move(declared));
 }
 
-// Members are found in the class and then in its ancestors.
 const PropertySpec* HostClass::FindProperty(std::string_view name) const {
-    for (const HostClass* c = this; c; c = c->parent_)
-        for (const PropertySpec& declared : c->properties_)
-            if (EqualsNoCase(declared.name, name)) return &declared;
-    return nullptr;
+    return FindNamedProperty(&HostClass::properties_, name);
 }
 
 void HostClass::AddMethod(const char* declaration, TAVIfunction function) {
@@ -88,10 +106,7 @@ void HostClass::AddMethod(Declaration declaration, TAVIfunction function) {
 }
 
 TAVIfunction HostClass::FindMethod(const Declaration& wanted) const {
-    for (const HostClass* c = this; c; c = c->parent_)
-        for (const auto& [declaration, function] : c->methods_)
-            if (SameSignature(declaration, wanted)) return function;
-    return nullptr;
+    return FindMethodIn(&HostClass::methods_, wanted);
 }
 
 void HostClass::AddSharedProperty(std::string name, std::string type, std::shared_ptr<const PropertyAccess> access) {
@@ -101,10 +116,7 @@ void HostClass::AddSharedProperty(std::string name, std::string type, std::share
 }
 
 const PropertySpec* HostClass::FindSharedProperty(std::string_view name) const {
-    for (const HostClass* c = this; c; c = c->parent_)
-        for (const PropertySpec& declared : c->sharedProperties_)
-            if (EqualsNoCase(declared.name, name)) return &declared;
-    return nullptr;
+    return FindNamedProperty(&HostClass::sharedProperties_, name);
 }
 
 void HostClass::AddSharedMethod(Declaration declaration, TAVIfunction function) {
@@ -112,19 +124,14 @@ void HostClass::AddSharedMethod(Declaration declaration, TAVIfunction function) 
 }
 
 TAVIfunction HostClass::FindSharedMethod(const Declaration& wanted) const {
-    for (const HostClass* c = this; c; c = c->parent_)
-        for (const auto& [declaration, function] : c->sharedMethods_)
-            if (SameSignature(declaration, wanted)) return function;
-    return nullptr;
+    return FindMethodIn(&HostClass::sharedMethods_, wanted);
 }
 
 void HostClass::AddConstant(ConstantDeclaration constant) { constants_.push_back(std::move(constant)); }
 
 const ConstantDeclaration* HostClass::FindConstant(std::string_view name) const {
-    for (const HostClass* c = this; c; c = c->parent_)
-        for (const ConstantDeclaration& constant : c->constants_)
-            if (EqualsNoCase(constant.name, name)) return &constant;
-    return nullptr;
+    return FindInChain(this, &HostClass::constants_,
+                       [&](const ConstantDeclaration& constant) { return EqualsNoCase(constant.name, name); });
 }
 
 TAVIfunction SharedMethod(std::string_view className, const char* declaration) {

@@ -87,12 +87,18 @@ public:
     TAVIclassStruct* ref() { return reinterpret_cast<TAVIclassStruct*>(this); }
 
 private:
+    using MethodList = std::vector<std::pair<Declaration, TAVIfunction>>;
+    const PropertySpec* FindNamedProperty(std::vector<PropertySpec> HostClass::*list, std::string_view name) const;
+    TAVIfunction FindMethodIn(MethodList HostClass::*list, const Declaration& wanted) const;
+    template <class Entry, class Matches>
+    static const Entry* FindInChain(const HostClass* cls, std::vector<Entry> HostClass::*list, Matches matches);
+
     std::string name_;
     HostClass* parent_;
     std::vector<PropertySpec> properties_;
-    std::vector<std::pair<Declaration, TAVIfunction>> methods_;
+    MethodList methods_;
     std::vector<PropertySpec> sharedProperties_;
-    std::vector<std::pair<Declaration, TAVIfunction>> sharedMethods_;
+    MethodList sharedMethods_;
     std::vector<ConstantDeclaration> constants_;
 };
 

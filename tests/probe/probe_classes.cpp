@@ -3,37 +3,11 @@
 // in the instance data, so tests can hold the host's calls against them.
 #include <cstddef>
 
+#include "probe_counter.h"
+#include "probe_records.h"
 #include "registration.h"
 
 namespace {
-
-template <class F>
-TAVIfunction Fn(F* function) {
-    return reinterpret_cast<TAVIfunction>(function);
-}
-
-template <class T, size_t N>
-constexpr uint32_t CountOf(T (&)[N]) {
-    return N;
-}
-
-constexpr uint32_t kCounterMagic = 0x51EDC0DE;
-
-// The instance data. The host reads and writes the fields that the property
-// table marks for direct access; the others belong to the functions below.
-struct CounterData {
-    int32_t serial;             // the constructor's count when this instance was made
-    int32_t level;
-    double ratio;
-    TAVIstringStruct* label;
-    bool armed;
-    int16_t small;
-    int64_t big;
-    TAVIobjectStruct* partner;
-    TAVIstringStruct* title;
-    void* self;                 // what the host answered the constructor for its data
-    uint32_t magic;
-};
 
 CounterData* Data(TAVIobjectStruct* instance) { return static_cast<CounterData*>(TAVIGetPluginData(instance)); }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "probe_records.h"
 #include "registration.h"
 
 namespace {
@@ -20,16 +21,6 @@ T* ForLife(T* block) {
     static auto* kept = new std::vector<const void*>();
     kept->push_back(block);
     return block;
-}
-
-template <class F>
-TAVIfunction Fn(F* function) {
-    return reinterpret_cast<TAVIfunction>(function);
-}
-
-template <class T, size_t N>
-constexpr uint32_t CountOf(T (&)[N]) {
-    return N;
 }
 
 // The functions behind the declarations. The tests call the global methods
