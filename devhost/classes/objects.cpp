@@ -433,7 +433,7 @@ void AddObjectServices(ServiceTable& table) {
         TAV_PROVIDE(TAVIUnlockObject, UnlockObject),
         TAV_PROVIDE(TAVILoadObjectMethod, LoadObjectMethod),
     });
-table.insert({
+    table.insert({
         TAV_PROVIDE(TAVIGetPropValueInt64, GetProperty<int64_t>),
         TAV_PROVIDE(TAVIGetPropValueUInt64, GetProperty<uint64_t>),
         TAV_PROVIDE(TAVIGetPropValueUInt32, GetProperty<uint32_t>),
