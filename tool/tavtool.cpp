@@ -200,7 +200,6 @@ int List(const Options& options) {
 struct Target {
     TAVIfunction function = nullptr;
     tavhost::Declaration declaration;
-    std::string text;
     bool onInstance = false;
 };
 
@@ -224,7 +223,7 @@ std::optional<Target> ClassMethod(const std::string& operand, size_t argumentCou
             if (!p.defaultValue && !p.optional) ++required;
         bool fits = exact ? tavhost::SameSignature(*declaration, *wanted)
                           : argumentCount >= required && argumentCount <= declaration->parameters.size();
-        if (fits) return Target{function, *declaration, cls->name() + "." + tavhost::CanonicalText(*declaration), true};
+        if (fits) return Target{function, *declaration, true};
     }
     Fail("the class " + cls->name() + " has no method " + member + " taking " + std::to_string(argumentCount) +
          " argument(s) besides its instance" + registered);
@@ -239,7 +238,7 @@ Target GlobalMethod(const std::string& methodName, size_t argumentCount) {
             if (tavhost::EqualsNoCase(m.declaration.name, methodName)) message += "\n  registered: " + m.text;
         Fail(message);
     }
-    return Target{method->function, method->declaration, method->text, false};
+    return Target{method->function, method->declaration, false};
 }
 
 // The instance of a class method, from its argument text (png:PATH for a
