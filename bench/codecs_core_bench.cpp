@@ -1,7 +1,7 @@
 // Throughput of the byte-level codecs, both passes (measure, then fill) per
 // run, on 64 MiB of random bytes. Decoders read what the matching encoder
-// wrote from that input (Base64 with its default 76-column wrap); their rate
-// is counted in bytes of that text. Base64 and quoted-printable encoding run
+// wrote from that input (Base64 with its default 76-column wrap, and on one
+// line); their rate is counted in bytes of that text. Base64 and quoted-printable encoding run
 // on every code path the processor has, the latter also on plain text. The
 // best of several runs is reported, in GB/s (10^9 bytes a second) of the
 // thread's CPU time, so that other load on the machine does not count; output
@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
 
     Bytes base64Text(netcodecs::Base64EncodedLength(n, kDefaultWrap));
     netcodecs::Base64Encode(data.data(), n, kDefaultWrap, base64Text.data());
+    Bytes base64Line(netcodecs::Base64EncodedLength(n, 0));
+    netcodecs::Base64Encode(data.data(), n, 0, base64Line.data());
     Bytes out = Touched(4 * n);  // room for the longest of the results
 
     const struct {
@@ -119,11 +121,16 @@ int main(int argc, char** argv) {
                    netcodecs::Base64Encode(data.data(), n, 0, out.data());
                    gSink = length;
                }));
-        Report("Base64 decode (text)", p.name, BestRate(base64Text.size(), [&] {
+        Report("Base64 decode, wrap 76", p.name, BestRate(base64Text.size(), [&] {
                    const size_t symbols = netcodecs::Base64CountSymbols(base64Text.data(), base64Text.size());
                    netcodecs::Base64Decode(base64Text.data(), base64Text.size(), symbols, out.data());
                    gSink = symbols;
                }), picked ? ">= 2.0" : "");
+        Report("Base64 decode, no wrap", p.name, BestRate(base64Line.size(), [&] {
+                   const size_t symbols = netcodecs::Base64CountSymbols(base64Line.data(), base64Line.size());
+                   netcodecs::Base64Decode(base64Line.data(), base64Line.size(), symbols, out.data());
+                   gSink = symbols;
+               }));
         Report("  of which count pass", p.name, BestRate(base64Text.size(), [&] {
                    gSink = netcodecs::Base64CountSymbols(base64Text.data(), base64Text.size());
                }));
