@@ -31,10 +31,9 @@ void Base64DecodeAvx2(const uint8_t* in, size_t n, size_t symbols, uint8_t* out)
     const uint8_t* p = in;
     const uint8_t* const end = in + n;
     uint8_t* o = out;
-    const uint8_t* const oEnd = out + Base64DecodedLength(symbols);
     size_t left = symbols;
-    DecodeVectors<Vec32>(p, end, o, oEnd, left);
-    DecodeVectors<Vec16>(p, end, o, oEnd, left);
+    DecodeVectors<Vec32>(p, end, o, left);
+    DecodeVectors<Vec16>(p, end, o, left);
     Base64DecodeScalarFrom(p, left, o);
 }
 

@@ -24,31 +24,48 @@
 namespace netcodecs {
 namespace {
 
+// A 16-byte lookup table, stored once for each lane of the widest vector so
+// that a vector of either width can take it straight from memory.
+struct LaneTable {
+    alignas(32) int8_t bytes[32];
+};
+
+// `upper` is added to the entries of the upper lane.
+constexpr LaneTable InBothLanes(const int8_t (&t)[16], int8_t upper = 0) {
+    LaneTable table{};
+    for (int i = 0; i < 16; ++i) {
+        table.bytes[i] = t[i];
+        table.bytes[16 + i] = static_cast<int8_t>(t[i] + upper);
+    }
+    return table;
+}
+
 // Order of the input bytes in each 32-bit lane: b1 b0 b2 b1, so that each
-// 16-bit half holds the two bytes one pair of indices is cut from.
-alignas(16) constexpr int8_t kSpread[16] = {1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10};
+// 16-bit half holds the two bytes one pair of indices is cut from. The upper
+// lane of a 32-byte vector is loaded four bytes early.
+constexpr LaneTable kSpread = InBothLanes({1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10}, 4);
 // Offsets from index to character, by index range: 'a' - 26 for 26..51 (class
 // 0), '0' - 52 for 52..61 (classes 1 to 10), '+' - 62, '/' - 63, 'A' for 0..25
 // (class 13).
-alignas(16) constexpr int8_t kEncodeOffsets[16] = {
+constexpr LaneTable kEncodeOffsets = InBothLanes({
     'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-    '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A',      0,        0};
+    '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A',      0,        0});
 // Validity by nibbles: a byte is a symbol when the bits of its low nibble's
 // entry and its high nibble's entry do not meet. Bit 0x01 stands for high
 // nibble 2 ("+" and "/"), 0x02 for 3 (digits), 0x04 for 4 and 6 (A-O, a-o),
 // 0x08 for 5 and 7 (P-Z, p-z), 0x10 for the high nibbles without symbols;
 // a low nibble's entry holds the bits of the high nibbles it makes no symbol
 // with.
-alignas(16) constexpr int8_t kHighNibbleClasses[16] = {0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08,
-                                                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10};
-alignas(16) constexpr int8_t kLowNibbleMisses[16] = {0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
-                                                     0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A};
+constexpr LaneTable kHighNibbleClasses = InBothLanes({0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08,
+                                                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10});
+constexpr LaneTable kLowNibbleMisses = InBothLanes({0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                                     0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A});
 // Symbol value minus byte, by high nibble; "/" looks up the entry before its
 // nibble's, as it does not follow "+" in the alphabet.
-alignas(16) constexpr int8_t kDecodeOffsets[16] = {0, 63 - '/', 62 - '+', 52 - '0', 0 - 'A', 0 - 'A', 26 - 'a',
-                                                   26 - 'a', 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr LaneTable kDecodeOffsets = InBothLanes({0, 63 - '/', 62 - '+', 52 - '0', 0 - 'A', 0 - 'A', 26 - 'a',
+                                                   26 - 'a', 0, 0, 0, 0, 0, 0, 0, 0});
 // The three bytes of each 32-bit lane after packing, most significant first.
-alignas(16) constexpr int8_t kPackedOrder[16] = {2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1};
+constexpr LaneTable kPackedOrder = InBothLanes({2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1});
 
 // For each pattern of symbols among eight bytes (bit k: byte k), the shuffle
 // that moves them to the front in order, and how many there are.
@@ -87,7 +104,7 @@ struct Vec16 {
 
     static Vec Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void Store(uint8_t* o, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v); }
-    static Vec Table(const int8_t (&t)[16]) { return _mm_load_si128(reinterpret_cast<const __m128i*>(t)); }
+    static Vec Table(const LaneTable& t) { return _mm_load_si128(reinterpret_cast<const __m128i*>(t.bytes)); }
     static Vec Bytes(int b) { return _mm_set1_epi8(static_cast<char>(b)); }
     static Vec Words(uint32_t w) { return _mm_set1_epi32(static_cast<int>(w)); }
     static Vec Zero() { return _mm_setzero_si128(); }
@@ -115,6 +132,14 @@ struct Vec16 {
                static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
     static Vec CompactionShuffle(uint32_t symbols) { return CompactionShuffle16(symbols); }
+    // Stores the first kCompaction.count bytes of each half, side by side,
+    // and returns their number; writes 16 bytes at most.
+    static size_t StoreHalves(uint8_t* to, Vec halves, uint32_t symbols) {
+        const size_t low = kCompaction.count[symbols & 0xFF];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), halves);
+        _mm_storeh_pd(reinterpret_cast<double*>(to + low), _mm_castsi128_pd(halves));
+        return low + kCompaction.count[symbols >> 8 & 0xFF];
+    }
 };
 
 #if defined(__AVX2__)
@@ -126,9 +151,7 @@ struct Vec32 {
 
     static Vec Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void Store(uint8_t* o, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v); }
-    static Vec Table(const int8_t (&t)[16]) {
-        return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t)));
-    }
+    static Vec Table(const LaneTable& t) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(t.bytes)); }
     static Vec Bytes(int b) { return _mm256_set1_epi8(static_cast<char>(b)); }
     static Vec Words(uint32_t w) { return _mm256_set1_epi32(static_cast<int>(w)); }
     static Vec Zero() { return _mm256_setzero_si256(); }
@@ -153,8 +176,7 @@ struct Vec32 {
         const __m256i bytes = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), 1);
-        return Shuffle(bytes, Add(Table(kSpread), _mm256_setr_epi32(0, 0, 0, 0, 0x04040404, 0x04040404,
-                                                                       0x04040404, 0x04040404)));
+        return Shuffle(bytes, Table(kSpread));
     }
     // Each lane packs 12 bytes; the permutation puts them side by side.
     static void StorePacked(uint8_t* o, Vec packed) {
@@ -169,6 +191,10 @@ struct Vec32 {
     static Vec CompactionShuffle(uint32_t symbols) {
         return _mm256_inserti128_si256(_mm256_castsi128_si256(CompactionShuffle16(symbols & 0xFFFF)),
                                        CompactionShuffle16(symbols >> 16), 1);
+    }
+    static size_t StoreHalves(uint8_t* to, Vec halves, uint32_t symbols) {
+        const size_t low = Vec16::StoreHalves(to, _mm256_castsi256_si128(halves), symbols & 0xFFFF);
+        return low + Vec16::StoreHalves(to + low, _mm256_extracti128_si256(halves, 1), symbols >> 16);
     }
 };
 #endif
@@ -242,62 +268,78 @@ inline void Pack(typename V::Vec values, uint8_t* o) {
     V::StorePacked(o, V::Shuffle(lanes, V::Table(kPackedOrder)));
 }
 
-// Writes the values of the symbols among the vector's bytes to `to`, side by
-// side, and returns their number. `to` holds kBytes bytes; what lies past the
-// symbols is left over from other vectors.
+// Appends the values of the symbols among the vector's bytes (bit k of
+// `symbols`: byte k) to `to`, side by side, and returns their number. Writes
+// up to kBytes bytes at `to`; what lies past the symbols is overwritten by
+// what comes next.
 template <class V>
-inline size_t CompactSymbols(typename V::Vec values, uint32_t symbols, uint8_t* to) {
-    alignas(32) uint8_t halves[V::kBytes];
-    V::Store(halves, V::Shuffle(values, V::CompactionShuffle(symbols)));
-    size_t at = 0;
-    for (size_t k = 0; k < V::kBytes / 8; ++k) {
-        std::memcpy(to + at, halves + 8 * k, 8);
-        at += kCompaction.count[symbols >> 8 * k & 0xFF];
+inline size_t AppendSymbols(typename V::Vec values, uint32_t symbols, uint8_t* to) {
+    if (symbols == V::kAllBytes) {
+        V::Store(to, values);
+        return V::kBytes;
     }
-    return at;
+    return V::StoreHalves(to, V::Shuffle(values, V::CompactionShuffle(symbols)), symbols);
 }
 
-// Decodes whole groups, a vector's bytes at a time, while a vector's worth of
-// symbols is left: none of its bytes can then be a pad. A vector of symbols
-// only is decoded as it stands. One with other bytes (line breaks, spaces,
-// anything skipped) has its symbols moved together and its whole groups
-// decoded; the symbols of a group it does not finish are read again with the
-// next vector, which starts right after the last group taken. That keeps the
-// grouping of symbols the scalar steps have, so the two can take turns
-// anywhere.
+// Input blocks gathered per round: enough to keep the decoding of whole
+// vectors of values busy, few enough for the values to stay in the first
+// level cache.
+constexpr size_t kGatheredBlocks = 16;
+
+// Decodes whole groups, vector by vector, in rounds: the values of the
+// symbols of up to kGatheredBlocks input blocks are gathered side by side,
+// skipping every other byte, then whole vectors of values are decoded. The
+// blocks follow each other at a fixed step, whatever they hold, so a block
+// never waits for the outcome of the one before.
+//
+// A round takes only as many blocks as leave more than kSpareSymbols of the
+// symbols asked for ungathered, even if every block were all symbols. So no
+// byte of them can be a pad or lie past the last symbol asked for, and every
+// whole-vector store has room. Values of an unfinished group at the end are
+// not decoded; p is moved back to the first of their symbols, for the next
+// step to take them again.
 template <class V>
-inline void DecodeVectors(const uint8_t*& p, const uint8_t* end, uint8_t*& o, const uint8_t* oEnd, size_t& left) {
-    alignas(32) uint8_t compacted[V::kBytes] = {};
-    while (left >= V::kBytes && static_cast<size_t>(end - p) >= V::kBytes && oEnd - o >= static_cast<ptrdiff_t>(V::kBytes)) {
-        typename V::Vec values;
-        const uint32_t symbols = Classify<V>(p, values);
-        if (symbols == V::kAllBytes) {
-            Pack<V>(values, o);
-            p += V::kBytes;
-            o += V::kBytes / 4 * 3;
-            left -= V::kBytes;
-            continue;
+inline void DecodeVectors(const uint8_t*& p, const uint8_t* end, uint8_t*& o, size_t& left) {
+    // With this many symbols still to come, the output has room for the
+    // spare bytes of a whole-vector store.
+    constexpr size_t kSpareSymbols = 16;
+    alignas(32) uint8_t values[(kGatheredBlocks + 1) * V::kBytes];
+    size_t have = 0;  // values gathered and not decoded, at the front of `values`
+    for (;;) {
+        const size_t ungathered = left - have;
+        size_t blocks = ungathered > kSpareSymbols ? (ungathered - kSpareSymbols) / V::kBytes : 0;
+        if (blocks > static_cast<size_t>(end - p) / V::kBytes) blocks = static_cast<size_t>(end - p) / V::kBytes;
+        if (blocks == 0) break;
+        if (blocks > kGatheredBlocks) blocks = kGatheredBlocks;
+        for (; blocks != 0; --blocks, p += V::kBytes) {
+            typename V::Vec blockValues;
+            const uint32_t symbols = Classify<V>(p, blockValues);
+            if (symbols == V::kAllBytes && have == 0) {
+                // Text without line breaks goes straight through.
+                Pack<V>(blockValues, o);
+                o += V::kBytes / 4 * 3;
+                left -= V::kBytes;
+            } else {
+                have += AppendSymbols<V>(blockValues, symbols, values + have);
+            }
         }
-        if (symbols == 0) {
-            p += V::kBytes;
-            continue;
+        size_t done = 0;
+        for (; have - done >= V::kBytes; done += V::kBytes, o += V::kBytes / 4 * 3) {
+            Pack<V>(V::Load(values + done), o);
         }
-        const size_t count = CompactSymbols<V>(values, symbols, compacted);
-        if (count < 4) {
-            // Too few for a group: one group by scalar steps, over the bytes
-            // between its symbols, however many.
-            DecodeGroupScalar(p, o);
-            o += 3;
-            left -= 4;
-            continue;
-        }
-        Pack<V>(V::Load(compacted), o);
-        uint32_t taken = symbols;
-        for (size_t k = count % 4; k != 0; --k) taken ^= 0x80000000u >> __builtin_clz(taken);
-        p += 32 - __builtin_clz(taken);
-        o += count / 4 * 3;
-        left -= count / 4 * 4;
+        left -= done;
+        have -= done;
+        V::Store(values, V::Load(values + done));
     }
+    // Whole groups of what is left, then the symbols of an unfinished group
+    // are given back.
+    const uint8_t* v = values;
+    for (; have >= 4; have -= 4, left -= 4, v += 4, o += 3) {
+        o[0] = static_cast<uint8_t>(v[0] << 2 | v[1] >> 4);
+        o[1] = static_cast<uint8_t>(v[1] << 4 | v[2] >> 2);
+        o[2] = static_cast<uint8_t>(v[2] << 6 | v[3]);
+    }
+    while (have != 0) have -= kBase64Decode[*--p] != kInvalid;
 }
 
 // Symbols are counted in bytes of a vector and summed every 255 vectors, before
@@ -378,10 +420,10 @@ inline uint32_t NibblesToBytes(uint32_t mask) {
 // Base64: bit 0x01 stands for high nibble 2, 0x02 for 3, 0x04 for 4 to 6,
 // 0x08 for 7; a low nibble's entry holds the bits of the high nibbles it
 // makes a copied byte with.
-alignas(16) constexpr int8_t kQPHighNibbleClasses[16] = {0, 0, 0x01, 0x02, 0x04, 0x04, 0x04, 0x08,
-                                                         0, 0, 0,    0,    0,    0,    0,    0};
-alignas(16) constexpr int8_t kQPLowNibbleHits[16] = {0x0E, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F,
-                                                     0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0D, 0x0E, 0x07};
+constexpr LaneTable kQPHighNibbleClasses = InBothLanes({0, 0, 0x01, 0x02, 0x04, 0x04, 0x04, 0x08,
+                                                         0, 0, 0,    0,    0,    0,    0,    0});
+constexpr LaneTable kQPLowNibbleHits = InBothLanes({0x0E, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F,
+                                                     0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0D, 0x0E, 0x07});
 
 // What planning leaves for expanding a block.
 struct QPBlockPlan {

@@ -25,7 +25,7 @@ void Base64DecodeSsse3(const uint8_t* in, size_t n, size_t symbols, uint8_t* out
     const uint8_t* p = in;
     uint8_t* o = out;
     size_t left = symbols;
-    DecodeVectors<Vec16>(p, in + n, o, out + Base64DecodedLength(symbols), left);
+    DecodeVectors<Vec16>(p, in + n, o, left);
     Base64DecodeScalarFrom(p, left, o);
 }
 
