@@ -137,7 +137,7 @@ struct Vec16 {
     static size_t StoreHalves(uint8_t* to, Vec halves, uint32_t symbols) {
         const size_t low = kCompaction.count[symbols & 0xFF];
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to), halves);
-        _mm_storeh_pd(reinterpret_cast<double*>(to + low), _mm_castsi128_pd(halves));
+        _mm_storeh_pi(reinterpret_cast<__m64*>(to + low), _mm_castsi128_ps(halves));
         return low + kCompaction.count[symbols >> 8 & 0xFF];
     }
 };
