@@ -1,6 +1,7 @@
-// The vector building blocks of the SSSE3 and AVX2 paths, the Base64 codec
-// written once for both vector widths: Vec16 (16 bytes, SSSE3) and Vec32 (32
-// bytes, AVX2, where the including file is compiled for it). Byte shuffles
+// The vector building blocks of the SSSE3 and AVX2 paths: the Base64 codec
+// written once for both vector widths, Vec16 (16 bytes, SSSE3) and Vec32 (32
+// bytes, AVX2, where the including file is compiled for it), and what their
+// quoted-printable encoders share. Byte shuffles
 // work within 16-byte lanes, so every lookup table is 16 bytes, repeated in
 // each lane.
 //
