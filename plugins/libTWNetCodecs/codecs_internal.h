@@ -138,11 +138,22 @@ inline uint32_t TakeSymbol(const uint8_t*& p) {
     return kBase64Decode[*p++];
 }
 
-inline void DecodeGroupScalar(const uint8_t*& p, uint8_t* o) {
-    const uint32_t a = TakeSymbol(p), b = TakeSymbol(p), c = TakeSymbol(p), d = TakeSymbol(p);
+inline void PutGroup(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint8_t* o) {
     o[0] = static_cast<uint8_t>(a << 2 | b >> 4);
     o[1] = static_cast<uint8_t>(b << 4 | c >> 2);
     o[2] = static_cast<uint8_t>(c << 6 | d);
+}
+
+// Four symbols lie ahead, so four bytes do: mostly they are the group itself.
+inline void DecodeGroupScalar(const uint8_t*& p, uint8_t* o) {
+    const uint32_t a = kBase64Decode[p[0]], b = kBase64Decode[p[1]], c = kBase64Decode[p[2]], d = kBase64Decode[p[3]];
+    if ((a | b | c | d) < 64) {
+        PutGroup(a, b, c, d, o);
+        p += 4;
+        return;
+    }
+    const uint32_t e = TakeSymbol(p), f = TakeSymbol(p), g = TakeSymbol(p), h = TakeSymbol(p);
+    PutGroup(e, f, g, h, o);
 }
 
 // Decodes the `left` symbols ahead of p: whole groups of four, then a short

@@ -10,8 +10,31 @@ void Base64EncodeScalar(const uint8_t* in, size_t n, size_t w, uint8_t* out) {
     Base64EncodeScalarFrom(in, in + n, w, out, 0);
 }
 
+// Symbols and pads among bytes, summed four bytes at a time: a symbol adds 1,
+// a pad kPadSeen, which leaves the four to the byte steps that stop at it.
+constexpr uint16_t kPadSeen = 0x100;
+
+struct SymbolOrPadTable {
+    uint16_t v[256];
+};
+
+constexpr SymbolOrPadTable MakeSymbolOrPadTable() {
+    SymbolOrPadTable t{};
+    for (int b = 0; b < 256; ++b) t.v[b] = b == kPad ? kPadSeen : kBase64Decode[static_cast<uint8_t>(b)] != kInvalid;
+    return t;
+}
+constexpr SymbolOrPadTable kSymbolOrPad = MakeSymbolOrPadTable();
+
 size_t Base64CountScalar(const uint8_t* in, size_t n) {
-    return Base64CountScalarFrom(in, in + n);
+    const uint8_t* p = in;
+    const uint8_t* const end = in + n;
+    size_t count = 0;
+    for (; end - p >= 4; p += 4) {
+        const uint32_t sum = kSymbolOrPad.v[p[0]] + kSymbolOrPad.v[p[1]] + kSymbolOrPad.v[p[2]] + kSymbolOrPad.v[p[3]];
+        if (sum >= kPadSeen) break;
+        count += sum;
+    }
+    return count + Base64CountScalarFrom(p, end);
 }
 
 void Base64DecodeScalar(const uint8_t* in, size_t, size_t symbols, uint8_t* out) {
