@@ -1,13 +1,14 @@
 // Throughput of the byte-level codecs, both passes (measure, then fill) per
 // run, on 64 MiB of random bytes. Decoders read what the matching encoder
-// wrote from that input (Base64 with its default 76-column wrap); their rate
-// is counted in bytes of that text. Base64 and quoted-printable encoding run
+// wrote from that input (Base64 with its default 76-column wrap, and on one
+// line); their rate is counted in bytes of that text. Base64 and quoted-printable encoding run
 // on every code path the processor has, the latter also on plain text. The
 // best of several runs is reported, in GB/s (10^9 bytes a second) of the
 // thread's CPU time, so that other load on the machine does not count; output
 // buffers are touched beforehand so page faults stay out of the figures.
 // Where the codecs have a throughput target on this machine, it is shown
-// beside the path the library picks.
+// beside the path the library picks; the ratio of wrapped Base64 decoding to
+// encoding has its target on every path.
 //
 //   codecs_core_bench [MiB]
 #include "codecs.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
 
     Bytes base64Text(netcodecs::Base64EncodedLength(n, kDefaultWrap));
     netcodecs::Base64Encode(data.data(), n, kDefaultWrap, base64Text.data());
+    Bytes base64Line(netcodecs::Base64EncodedLength(n, 0));
+    netcodecs::Base64Encode(data.data(), n, 0, base64Line.data());
     Bytes out = Touched(4 * n);  // room for the longest of the results
 
     const struct {
@@ -109,23 +112,33 @@ int main(int argc, char** argv) {
         netcodecs::detail::UseCodePath(p.path);
         // The targets hold for the path the library picks on its own.
         const bool picked = p.path == netcodecs::detail::FastestCodePath();
-        Report("Base64 encode, wrap 76", p.name, BestRate(n, [&] {
-                   const size_t length = netcodecs::Base64EncodedLength(n, kDefaultWrap);
-                   netcodecs::Base64Encode(data.data(), n, kDefaultWrap, out.data());
-                   gSink = length;
-               }), picked ? ">= 4.2" : "");
+        const double encodeWrapped = BestRate(n, [&] {
+            const size_t length = netcodecs::Base64EncodedLength(n, kDefaultWrap);
+            netcodecs::Base64Encode(data.data(), n, kDefaultWrap, out.data());
+            gSink = length;
+        });
+        Report("Base64 encode, wrap 76", p.name, encodeWrapped, picked ? ">= 4.2" : "");
         Report("Base64 encode, no wrap", p.name, BestRate(n, [&] {
                    const size_t length = netcodecs::Base64EncodedLength(n, 0);
                    netcodecs::Base64Encode(data.data(), n, 0, out.data());
                    gSink = length;
                }));
-        Report("Base64 decode (text)", p.name, BestRate(base64Text.size(), [&] {
-                   const size_t symbols = netcodecs::Base64CountSymbols(base64Text.data(), base64Text.size());
-                   netcodecs::Base64Decode(base64Text.data(), base64Text.size(), symbols, out.data());
-                   gSink = symbols;
-               }), picked ? ">= 2.0" : "");
+        const double decodeWrapped = BestRate(base64Text.size(), [&] {
+            const size_t symbols = netcodecs::Base64CountSymbols(base64Text.data(), base64Text.size());
+            netcodecs::Base64Decode(base64Text.data(), base64Text.size(), symbols, out.data());
+            gSink = symbols;
+        });
+        Report("Base64 decode, wrap 76", p.name, decodeWrapped, picked ? ">= 2.0" : "");
         Report("  of which count pass", p.name, BestRate(base64Text.size(), [&] {
                    gSink = netcodecs::Base64CountSymbols(base64Text.data(), base64Text.size());
+               }));
+        // Wrapped text decodes at half the encoder's rate or better, on every path.
+        std::printf("%-28s %-7s %6.2f x      >= 0.5\n", "  decode : encode, wrap 76", p.name,
+                    decodeWrapped / encodeWrapped);
+        Report("Base64 decode, no wrap", p.name, BestRate(base64Line.size(), [&] {
+                   const size_t symbols = netcodecs::Base64CountSymbols(base64Line.data(), base64Line.size());
+                   netcodecs::Base64Decode(base64Line.data(), base64Line.size(), symbols, out.data());
+                   gSink = symbols;
                }));
         Report("quoted-printable encode", p.name, BestRate(n, [&] {
                    const size_t length = netcodecs::QuotedPrintableEncodedLength(data.data(), n);

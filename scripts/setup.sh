@@ -3,9 +3,12 @@
 # Quick when done: it only calls apt when a package is missing.
 set -eu
 
+# The fuzz targets: clang with its sanitizer and libFuzzer runtimes (i386
+# ones included) and the 32-bit GCC runtime and C++ library it links with -m32.
 PACKAGES="cmake ninja-build pkg-config g++-multilib gcc-multilib \
 libgtk2.0-dev:i386 libgd-dev:i386 libpng-dev:i386 libffi-dev:i386 \
-libgtest-dev:i386 libgmock-dev:i386 xvfb xauth coreutils"
+libgtest-dev:i386 libgmock-dev:i386 xvfb xauth coreutils \
+clang-14 libclang-rt-14-dev lib32gcc-12-dev lib32stdc++-12-dev"
 
 export DEBIAN_FRONTEND=noninteractive
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets everything up, then builds and runs the whole test suite twice: plainly
-# and under AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need a
-# display get a private Xvfb server started here.
+# and under AddressSanitizer and UndefinedBehaviorSanitizer, and then each fuzz
+# target for a short while. Tests that need a display get a private Xvfb
+# server started here.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -26,4 +27,7 @@ for preset in i386 i386-sanitize; do
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --preset "$preset" -j "$jobs" || status=1
 done
+# A short fuzz run of the parsers of untrusted bytes, from their seed corpora.
+echo "== fuzz"
+fuzz/run.sh 20 || status=1
 exit $status

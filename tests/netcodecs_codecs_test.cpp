@@ -384,6 +384,129 @@ TEST(Base64Decode, JunkAnywhereDecodesAsTheBareSymbols) {
     }
 }
 
+// Decoding on every path against a plain model: the values of the alphabet
+// symbols before the first pad, whatever else the text holds. The texts are
+// shaped after what the vector paths treat apart: blocks of symbols only,
+// blocks with line breaks or other skipped bytes, runs of skipped bytes
+// longer than a vector, a pad anywhere, and a symbol count below the full one.
+std::string DecodeBase64Model(const std::string& text, size_t symbols) {
+    std::vector<uint32_t> values;
+    for (char c : text) {
+        if (values.size() == symbols || c == '=') break;
+        const size_t at = kAlphabet.find(c);
+        if (at != std::string::npos) values.push_back(static_cast<uint32_t>(at));
+    }
+    std::string bytes;
+    for (size_t i = 0; i + 1 < values.size(); i += 4) {
+        bytes += static_cast<char>(values[i] << 2 | values[i + 1] >> 4);
+        if (i + 2 < values.size()) bytes += static_cast<char>(values[i + 1] << 4 | values[i + 2] >> 2);
+        if (i + 3 < values.size()) bytes += static_cast<char>(values[i + 2] << 6 | values[i + 3]);
+    }
+    return bytes;
+}
+
+std::string RandomSymbols(std::mt19937& rng, size_t n) {
+    std::string s(n, 'A');
+    for (char& c : s) c = kAlphabet[rng() % 64];
+    return s;
+}
+
+// `text` with `junk` put in before symbol k wherever pick(k) holds.
+template <class Pick>
+std::string Interleave(const std::string& text, const std::string& junk, Pick pick) {
+    std::string s;
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (pick(k)) s += junk;
+        s += text[k];
+    }
+    return s;
+}
+
+struct Base64TextCase {
+    const char* name;
+    std::string (*make)(std::mt19937& rng);
+};
+
+const Base64TextCase kBase64TextCases[] = {
+    {"lines of every width up to 100 with CR LF",
+     [](std::mt19937& rng) {
+         const size_t w = 1 + rng() % 100;
+         return Interleave(RandomSymbols(rng, rng() % 2000), "\r\n", [&](size_t k) { return k != 0 && k % w == 0; });
+     }},
+    {"lines of every width up to 100 with LF",
+     [](std::mt19937& rng) {
+         const size_t w = 1 + rng() % 100;
+         return Interleave(RandomSymbols(rng, rng() % 2000), "\n", [&](size_t k) { return k != 0 && k % w == 0; });
+     }},
+    {"one CR LF at a random position",
+     [](std::mt19937& rng) {
+         const size_t n = rng() % 300;
+         const size_t at = n ? rng() % n : 0;
+         return Interleave(RandomSymbols(rng, n), "\r\n", [&](size_t k) { return k == at; });
+     }},
+    {"random junk bytes between symbols",
+     [](std::mt19937& rng) {
+         std::string s;
+         const size_t n = rng() % 1500;
+         const unsigned percent = rng() % 60;
+         for (size_t k = 0; k < n; ++k) {
+             if (rng() % 100 < percent) {
+                 char junk;
+                 do junk = static_cast<char>(rng());
+                 while (junk == '=' || kAlphabet.find(junk) != std::string::npos);
+                 s += junk;
+             } else {
+                 s += kAlphabet[rng() % 64];
+             }
+         }
+         return s;
+     }},
+    {"runs of junk longer than a vector",
+     [](std::mt19937& rng) {
+         const std::string run(1 + rng() % 80, static_cast<char>(rng() % 2 ? ' ' : '\x80'));
+         return Interleave(RandomSymbols(rng, rng() % 1500), run, [&](size_t) { return rng() % 40 == 0; });
+     }},
+    {"one symbol in every twenty bytes",
+     [](std::mt19937& rng) {
+         return Interleave(RandomSymbols(rng, rng() % 200), std::string(19, '\t'), [](size_t) { return true; });
+     }},
+    {"a pad anywhere with symbols after it",
+     [](std::mt19937& rng) {
+         std::string s = Interleave(RandomSymbols(rng, rng() % 1500), "\r\n", [](size_t k) { return k % 76 == 75; });
+         const size_t at = s.empty() ? 0 : rng() % s.size();
+         s.insert(at, std::string(1 + rng() % 2, '='));
+         return s;
+     }},
+    {"wrapped encoder output with pads",
+     [](std::mt19937& rng) { return EncodeBase64(RandomBytes(rng, rng() % 3000), 76); }},
+};
+
+class Base64TextTest : public testing::TestWithParam<Base64TextCase> {};
+
+TEST_P(Base64TextTest, EveryPathDecodesAsTheModel) {
+    std::mt19937 rng(6);
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = GetParam().make(rng);
+        const ExactInput in(text);
+        const size_t count = netcodecs::Base64CountSymbols(in.data(), in.size());
+        // The full count, and fewer symbols than counted, as a caller may ask.
+        for (size_t symbols : {count, count - count / (2 + round % 5)}) {
+            SCOPED_TRACE("round " + std::to_string(round) + " symbols " + std::to_string(symbols));
+            const std::string expected = DecodeBase64Model(text, symbols);
+            for (CodePath path : AvailablePaths()) {
+                PinnedPath pinned(path);
+                EXPECT_EQ(netcodecs::Base64CountSymbols(in.data(), in.size()), count);
+                const std::string result =
+                    FillExactly(netcodecs::Base64DecodedLength(symbols),
+                                [&](uint8_t* out) { netcodecs::Base64Decode(in.data(), in.size(), symbols, out); });
+                ASSERT_EQ(result, expected) << text;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Base64TextTest, testing::ValuesIn(kBase64TextCases), CaseName<Base64TextCase>);
+
 // ---------------------------------------------------------------------------
 // Quoted-printable, URL component.
 
