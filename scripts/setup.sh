@@ -3,8 +3,9 @@
 # Quick when done: it only calls apt when a package is missing.
 set -eu
 
-# The fuzz targets: clang with its sanitizer and libFuzzer runtimes (i386
-# ones included) and the 32-bit GCC runtime and C++ library it links with -m32.
+# The i386 libraries the plug-ins and the development host build against,
+# an X server for the tests, and for the fuzz targets clang with its i386
+# sanitizer and libFuzzer runtimes and the 32-bit GCC runtime it links with.
 PACKAGES="cmake ninja-build pkg-config g++-multilib gcc-multilib \
 libgtk2.0-dev:i386 libgd-dev:i386 libpng-dev:i386 libffi-dev:i386 \
 libgtest-dev:i386 libgmock-dev:i386 xvfb xauth coreutils \
