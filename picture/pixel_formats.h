@@ -1,0 +1,150 @@
+// Pixel formats of bound pictures, by code, and the channel rules every pixel
+// algorithm reads and writes them with.
+//
+// The codes are fixed: the tables keep formats that no Linux binding produces
+// so that the codes the bindings do produce stay where they are.
+#ifndef TAVORA_PICTURE_PIXEL_FORMATS_H
+#define TAVORA_PICTURE_PIXEL_FORMATS_H
+
+#include <cstdint>
+#include <cstring>
+
+enum PixelFormatCode : int32_t {
+    kFormatUnbound = 0,
+    kFormatGD = 8,          // GD true-colour image: 0x7F alpha, red, green, blue in a word
+    kFormatPackedRGB = 11,  // bytes red, green, blue: the GdkPixmap copy and a writer's own buffer
+    kFormatCairoARGB = 14,  // cairo image surface of a picture with alpha channel
+    kFormatCairoRGB = 15,   // cairo image surface of a picture without
+    kHighestPixelFormat = 17
+};
+
+// Bytes per pixel and the byte offset of each colour inside a pixel.
+struct PixelLayout {
+    int32_t bytesPerPixel, red, green, blue;
+};
+
+inline constexpr PixelLayout kPixelLayouts[kHighestPixelFormat + 1] = {
+    {0, 0, 0, 0}, {4, 0, 1, 2}, {4, 1, 2, 3}, {4, 0, 1, 2}, {4, 1, 2, 3}, {4, 0, 1, 2},
+    {4, 1, 2, 3}, {0, 0, 0, 0}, {4, 2, 1, 0}, {4, 2, 1, 0}, {3, 2, 1, 0}, {3, 0, 1, 2},
+    {3, 0, 1, 2}, {4, 1, 2, 3}, {4, 2, 1, 0}, {4, 2, 1, 0}, {4, 2, 1, 0}, {4, 2, 1, 0},
+};
+
+// Codes beyond the table have no layout: every accessor answers 0.
+inline PixelLayout LayoutOf(int32_t code) {
+    if (code < 0 || code > kHighestPixelFormat) return {0, 0, 0, 0};
+    return kPixelLayouts[code];
+}
+
+// One pixel as four 8-bit channels.
+struct Channels {
+    uint8_t r, g, b, a;
+};
+
+// A host colour: red, green and blue in the low three bytes, and the fourth
+// byte taken as the alpha channel.
+inline Channels ColorChannels(uint32_t color) {
+    return {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), uint8_t(color >> 24)};
+}
+
+// 4-byte pixels are one native little-endian word.
+inline uint32_t LoadWord(const uint8_t* p) {
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+inline void StoreWord(uint8_t* p, uint32_t word) { std::memcpy(p, &word, 4); }
+
+// The unpack and pack rules of one format. Any format without rules of its
+// own reads as all zeros and stores nothing, so it needs no bytes.
+template <int32_t Code>
+struct Pixel {
+    static constexpr int32_t kCode = Code;
+    static constexpr int32_t kBytes = 0;
+    static Channels Unpack(const uint8_t*) { return {0, 0, 0, 0}; }
+    static void Pack(uint8_t*, Channels) {}
+};
+
+template <>
+struct Pixel<kFormatGD> {
+    static constexpr int32_t kCode = kFormatGD;
+    static constexpr int32_t kBytes = 4;
+    // GD's alpha has 7 bits; widening repeats the lowest bit so that 0x7F
+    // becomes 0xFF and 0 stays 0.
+    static Channels Unpack(const uint8_t* p) {
+        uint32_t w = LoadWord(p);
+        uint32_t a = (w >> 24) & 0x7F;
+        return {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t((a << 1) | (a & 1))};
+    }
+    static void Pack(uint8_t* p, Channels c) {
+        StoreWord(p, uint32_t(c.a >> 1) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+    }
+};
+
+template <>
+struct Pixel<kFormatPackedRGB> {
+    static constexpr int32_t kCode = kFormatPackedRGB;
+    static constexpr int32_t kBytes = 3;
+    static Channels Unpack(const uint8_t* p) { return {p[0], p[1], p[2], 255}; }
+    static void Pack(uint8_t* p, Channels c) {
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+    }
+};
+
+template <>
+struct Pixel<kFormatCairoARGB> {
+    static constexpr int32_t kCode = kFormatCairoARGB;
+    static constexpr int32_t kBytes = 4;
+    // Plain channels: cairo's premultiplication is neither undone nor applied.
+    static Channels Unpack(const uint8_t* p) {
+        uint32_t w = LoadWord(p);
+        return {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(w >> 24)};
+    }
+    static void Pack(uint8_t* p, Channels c) {
+        StoreWord(p, uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+    }
+};
+
+template <>
+struct Pixel<kFormatCairoRGB> {
+    static constexpr int32_t kCode = kFormatCairoRGB;
+    static constexpr int32_t kBytes = 4;
+    static Channels Unpack(const uint8_t* p) {
+        uint32_t w = LoadWord(p);
+        return {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), 255};
+    }
+    static void Pack(uint8_t* p, Channels c) {
+        StoreWord(p, 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+    }
+};
+
+// One source pixel into one destination pixel through both rules.
+template <class In, class Out>
+inline void ConvertPixel(const uint8_t* source, uint8_t* destination) {
+    Out::Pack(destination, In::Unpack(source));
+}
+
+// Calls `visit` with the rules of the format, as a value of its Pixel type,
+// so that a loop over pixels is compiled once per format instead of asking
+// the format for every pixel.
+template <class Visit>
+decltype(auto) WithPixelFormat(int32_t code, Visit&& visit) {
+    switch (code) {
+        case kFormatGD: return visit(Pixel<kFormatGD>{});
+        case kFormatPackedRGB: return visit(Pixel<kFormatPackedRGB>{});
+        case kFormatCairoARGB: return visit(Pixel<kFormatCairoARGB>{});
+        case kFormatCairoRGB: return visit(Pixel<kFormatCairoRGB>{});
+        default: return visit(Pixel<kFormatUnbound>{});
+    }
+}
+
+// The same for a pair: a reader's format and a writer's.
+template <class Visit>
+decltype(auto) WithPixelFormats(int32_t in, int32_t out, Visit&& visit) {
+    return WithPixelFormat(in, [&](auto inRules) {
+        return WithPixelFormat(out, [&](auto outRules) { return visit(inRules, outRules); });
+    });
+}
+
+#endif
