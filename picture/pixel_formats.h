@@ -35,16 +35,20 @@ inline PixelLayout LayoutOf(int32_t code) {
     return kPixelLayouts[code];
 }
 
-// One pixel as four 8-bit channels.
-struct Channels {
-    uint8_t r, g, b, a;
-};
+// An unpacked pixel: four 8-bit channels in one word, alpha at the top, then
+// red, green and blue, the layout of a host colour.
+using Channels = uint32_t;
 
-// A host colour: red, green and blue in the low three bytes, and the fourth
-// byte taken as the alpha channel.
-inline Channels ColorChannels(uint32_t color) {
-    return {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), uint8_t(color >> 24)};
+constexpr Channels MakeChannels(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+    return alpha << 24 | red << 16 | green << 8 | blue;
 }
+constexpr uint8_t RedOf(Channels c) { return uint8_t(c >> 16); }
+constexpr uint8_t GreenOf(Channels c) { return uint8_t(c >> 8); }
+constexpr uint8_t BlueOf(Channels c) { return uint8_t(c); }
+constexpr uint8_t AlphaOf(Channels c) { return uint8_t(c >> 24); }
+
+// A host colour's fourth byte is its alpha channel: it unpacks as it is.
+constexpr Channels ColorChannels(uint32_t color) { return color; }
 
 // 4-byte pixels are one native little-endian word.
 inline uint32_t LoadWord(const uint8_t* p) {
@@ -54,13 +58,16 @@ inline uint32_t LoadWord(const uint8_t* p) {
 }
 inline void StoreWord(uint8_t* p, uint32_t word) { std::memcpy(p, &word, 4); }
 
+constexpr uint32_t kColourBits = 0x00FFFFFF;
+constexpr uint32_t kOpaque = 0xFF000000;
+
 // The unpack and pack rules of one format. Any format without rules of its
 // own reads as all zeros and stores nothing, so it needs no bytes.
 template <int32_t Code>
 struct Pixel {
     static constexpr int32_t kCode = Code;
     static constexpr int32_t kBytes = 0;
-    static Channels Unpack(const uint8_t*) { return {0, 0, 0, 0}; }
+    static Channels Unpack(const uint8_t*) { return 0; }
     static void Pack(uint8_t*, Channels) {}
 };
 
@@ -68,55 +75,44 @@ template <>
 struct Pixel<kFormatGD> {
     static constexpr int32_t kCode = kFormatGD;
     static constexpr int32_t kBytes = 4;
-    // GD's alpha has 7 bits; widening repeats the lowest bit so that 0x7F
-    // becomes 0xFF and 0 stays 0.
+    // GD's alpha has 7 bits (bits 24-30); widening repeats the lowest bit so
+    // that 0x7F becomes 0xFF and 0 stays 0. Packing halves it again.
     static Channels Unpack(const uint8_t* p) {
         uint32_t w = LoadWord(p);
         uint32_t a = (w >> 24) & 0x7F;
-        return {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t((a << 1) | (a & 1))};
+        return (w & kColourBits) | ((a << 1) | (a & 1)) << 24;
     }
-    static void Pack(uint8_t* p, Channels c) {
-        StoreWord(p, uint32_t(c.a >> 1) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-    }
+    static void Pack(uint8_t* p, Channels c) { StoreWord(p, (c >> 25) << 24 | (c & kColourBits)); }
 };
 
 template <>
 struct Pixel<kFormatPackedRGB> {
     static constexpr int32_t kCode = kFormatPackedRGB;
     static constexpr int32_t kBytes = 3;
-    static Channels Unpack(const uint8_t* p) { return {p[0], p[1], p[2], 255}; }
+    static Channels Unpack(const uint8_t* p) { return MakeChannels(p[0], p[1], p[2], 255); }
     static void Pack(uint8_t* p, Channels c) {
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
+        p[0] = RedOf(c);
+        p[1] = GreenOf(c);
+        p[2] = BlueOf(c);
     }
 };
 
+// cairo's pixels are plain channels here: premultiplication is neither
+// undone nor applied.
 template <>
 struct Pixel<kFormatCairoARGB> {
     static constexpr int32_t kCode = kFormatCairoARGB;
     static constexpr int32_t kBytes = 4;
-    // Plain channels: cairo's premultiplication is neither undone nor applied.
-    static Channels Unpack(const uint8_t* p) {
-        uint32_t w = LoadWord(p);
-        return {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(w >> 24)};
-    }
-    static void Pack(uint8_t* p, Channels c) {
-        StoreWord(p, uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-    }
+    static Channels Unpack(const uint8_t* p) { return LoadWord(p); }
+    static void Pack(uint8_t* p, Channels c) { StoreWord(p, c); }
 };
 
 template <>
 struct Pixel<kFormatCairoRGB> {
     static constexpr int32_t kCode = kFormatCairoRGB;
     static constexpr int32_t kBytes = 4;
-    static Channels Unpack(const uint8_t* p) {
-        uint32_t w = LoadWord(p);
-        return {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), 255};
-    }
-    static void Pack(uint8_t* p, Channels c) {
-        StoreWord(p, 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-    }
+    static Channels Unpack(const uint8_t* p) { return LoadWord(p) | kOpaque; }
+    static void Pack(uint8_t* p, Channels c) { StoreWord(p, c | kOpaque); }
 };
 
 // One source pixel into one destination pixel through both rules.

@@ -43,16 +43,6 @@ PreTurn PreTurnFor(double angle) {
 
 constexpr double kPreTurnDegrees[] = {0, 90, 180, 270};
 
-// The whole and fractional parts of a shear offset.
-struct Offset {
-    int32_t whole;
-    double fraction;
-};
-Offset Split(double offset) {
-    const double whole = std::floor(offset);
-    return {static_cast<int32_t>(whole), offset - whole};
-}
-
 // A row pass: row y of `source` sheared by offsetOf(y), asked for the rows in
 // order, into a writer whose alpha follows the original reader.
 template <class OffsetOf>
@@ -62,7 +52,8 @@ TAVIpictureStruct* ShearRows(PictureReader& source, const PictureReader& origina
     if (!writer.NewPictureWriter(original, width, height)) return nullptr;
     for (int32_t y = 0; y < height; ++y) {
         const Offset o = Split(offsetOf(y));
-        twShearLine(y, o.whole, o.fraction, background.r, background.g, background.b, background.a, source, writer);
+        twShearLine(y, o.whole, o.fraction, RedOf(background), GreenOf(background), BlueOf(background),
+                    AlphaOf(background), source, writer);
     }
     return writer.RenderPictureWriter();
 }
