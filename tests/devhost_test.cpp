@@ -28,11 +28,8 @@ protected:
 const std::set<std::string> kNotProvidedYet = {
     // background tasks and delegates
     "TAVIRegisterBackgroundTask", "TAVIUnregisterBackgroundTask", "TAVIGetDelegateInvoker",
-    // pictures and graphics
-    "TAVINewPicture", "TAVIGetPictureGraphics", "TAVIGetPictureType", "TAVIGetPictureMask",
-    "TAVILockPictureDescription", "TAVILockPictureDescriptionWithNativeType", "TAVIUnlockPictureDescription",
-    "TAVIPictureClearCache", "TAVIBuildPictureFromBuffer", "TAVIBuildPictureFromGWorld", "TAVIDrawPicturePrimitive",
-    "TAVIGraphicsDC", "TAVIGraphicsDrawString", "GraphicsDrawLine", "TAVIGetFontEncoding",
+    // graphics beyond drawing pictures
+    "TAVIDrawPicturePrimitive", "TAVIGraphicsDC", "TAVIGraphicsDrawString", "GraphicsDrawLine", "TAVIGetFontEncoding",
     // controls
     "TAVIGetEventInstance", "TAVIGetControlWindow", "TAVIGetControlBounds", "TAVIGetControlGraphics",
     "TAVIGetTabPanelVisible",
@@ -369,6 +366,24 @@ TEST_F(DevHostTest, ReleasedValuesStayCaughtUntilTheQuarantineIsFull) {
     for (size_t i = 0; i < tavhost::Ledger::kQuarantineSize + 10; ++i) host().Release(String("passing"));
     EXPECT_EQ(host().ledger().QuarantineCount(), tavhost::Ledger::kQuarantineSize);
     EXPECT_EQ(host().ledger().LiveCount(), 0u);
+}
+
+// A plug-in learns the kind of program from the application class the host has.
+TEST_F(DevHostTest, TheApplicationClassNamesTheKindOfProgram) {
+    const struct {
+        tavhost::AppKind app;
+        const char* className;
+    } kinds[] = {{tavhost::AppKind::Desktop, "Application"},
+                 {tavhost::AppKind::Console, "ConsoleApplication"},
+                 {tavhost::AppKind::Web, "WebApplication"}};
+    for (const auto& kind : kinds) {
+        tavhost::HostConfig config;
+        config.app = kind.app;
+        StartHost(config);
+        auto type = Service<TAVIGetClassRef_fn>("pluginObjectType");
+        for (const char* name : {"Application", "ConsoleApplication", "WebApplication"})
+            EXPECT_EQ(type(name) != nullptr, std::string(name) == kind.className) << kind.className << ": " << name;
+    }
 }
 
 TEST_F(DevHostTest, HiddenServicesAreLoggedAndAnsweredWithNull) {

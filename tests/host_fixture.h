@@ -22,6 +22,7 @@
 #include "classes/text.h"
 #include "classes/textencodings.h"
 #include "core/host.h"
+#include "graphics/pictures.h"
 #include "registry/registry.h"
 
 namespace tavtest {
@@ -58,6 +59,7 @@ protected:
     void TearDown() override {
         EXPECT_THAT(host().ledger().LiveSince(mark_), ::testing::IsEmpty()) << "host values leaked";
         EXPECT_THAT(host().ledger().problems(), ::testing::IsEmpty()) << "bad references";
+        EXPECT_THAT(tavhost::PicturesStillLocked(), ::testing::IsEmpty()) << "picture descriptions left locked";
         host().ledger().ClearProblems();
     }
 

@@ -25,6 +25,15 @@ struct HostConfig {
     // throws from it to stand in for a host whose string service fails with
     // a C++ exception.
     std::function<void()> stringBuildFault;
+
+    // Pictures (devhost/graphics). A desktop host's plain pictures are GdkPixmaps
+    // on the display, reachable only through a description of type 6.
+    bool pixmapPictures = false;
+    // Console and web hosts give pictures a graphics object (drawing with GD).
+    bool consoleGraphics = false;
+    // Pictures whose pixels (width x height x 4 bytes) are larger than this
+    // cannot be allocated, as on a host out of memory.
+    std::optional<uint64_t> pictureByteLimit;
 };
 
 }  // namespace tavhost

@@ -41,10 +41,16 @@ const Room startupRoom{"start-up", &AddStartupServices, [] {}};
 
 Host& Host::Instance() {
     static Host host;
+    // Started once it exists, so that rooms starting may ask it for its
+    // configuration.
+    if (!host.started_) {
+        host.started_ = true;
+        host.Reset();
+    }
     return host;
 }
 
-Host::Host() { Reset(); }
+Host::Host() = default;
 
 void Host::Reset(HostConfig config) {
     // Values first: destroying objects still needs the classes they point at.

@@ -71,6 +71,7 @@ private:
     std::string currentPlugin_;
     int32_t announcedVersion_ = 0;
     bool stopping_ = false;
+    bool started_ = false;
 };
 
 // A plug-in library loaded into this process. Each load is a private copy of
