@@ -101,9 +101,20 @@ TAVIpictureStruct* NewPictureWithAlphaChannel(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0 || HostVersion() < kFirstHostWithAlphaPictures) return nullptr;
     twFreeLater made(TAVInewInstance(kPictureClass));
     if (!made.Object()) return nullptr;
-    auto construct = reinterpret_cast<PictureConstructor>(TAVILoadObjectMethod(made.Object(), kConstructorDeclaration));
-    if (!construct) return nullptr;
-    construct(made.Object(), width, height);
+    struct Construction {
+        PictureConstructor construct;
+        TAVIobjectStruct* picture;
+        int32_t width, height;
+    } call{reinterpret_cast<PictureConstructor>(TAVILoadObjectMethod(made.Object(), kConstructorDeclaration)),
+           made.Object(), width, height};
+    if (!call.construct) return nullptr;
+    // The constructor raises when the host has no memory for the pixels; the
+    // handler keeps that from reaching the program, which gets nil instead.
+    auto construct = [](void* data) {
+        auto* c = static_cast<Construction*>(data);
+        c->construct(c->picture, c->width, c->height);
+    };
+    if (TAVICallFunctionWithExceptionHandler(construct, &call) != 0) return nullptr;
     return made.TakeObject();
 }
 
