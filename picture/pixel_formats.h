@@ -121,6 +121,25 @@ inline void ConvertPixel(const uint8_t* source, uint8_t* destination) {
     Out::Pack(destination, In::Unpack(source));
 }
 
+// Pairs of 4-byte formats whose unpack-and-pack is a mask on the word:
+// out = (in & keep) | set. Loops that only move pixels use it to move
+// several at once; other pairs go pixel by pixel.
+struct WordMask {
+    bool exists;
+    uint32_t keep, set;
+};
+
+constexpr WordMask WordMaskOf(int32_t in, int32_t out) {
+    if (in != out) return {false, 0, 0};
+    switch (in) {
+        case kFormatCairoARGB: return {true, 0xFFFFFFFF, 0};
+        case kFormatCairoRGB: return {true, 0xFFFFFFFF, kOpaque};
+        // GD's alpha is widened and halved again: only bit 31 is lost.
+        case kFormatGD: return {true, 0x7FFFFFFF, 0};
+        default: return {false, 0, 0};
+    }
+}
+
 // Calls `visit` with the rules of the format, as a value of its Pixel type,
 // so that a loop over pixels is compiled once per format instead of asking
 // the format for every pixel.
