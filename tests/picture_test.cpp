@@ -128,20 +128,25 @@ protected:
     }
 
     // A fresh host of that kind with a fresh copy of the plug-in started on it.
-    void StartOn(const BackEnd& b, double version = 2019.02) {
+    void StartOn(const BackEnd& b, double version = 2019.02,
+                 const std::string& path = tavtest::PluginPath("qvrpicture")) {
         tavhost::HostConfig config;
         config.app = b.app;
         config.pixmapPictures = b.pixmaps;
         config.consoleGraphics = true;
         config.version = version;
-        StartOn(config);
+        StartOn(config, path);
     }
-    void StartOn(tavhost::HostConfig config) {
+    void StartOn(tavhost::HostConfig config, const std::string& path = tavtest::PluginPath("qvrpicture")) {
         if (config.pixmapPictures) {
             ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "pixmaps need the suite's X server";
         }
         StartHost(std::move(config));
-        Load("qvrpicture");
+        std::string error;
+        auto plugin = tavhost::Plugin::Load(path, &error);
+        ASSERT_TRUE(plugin) << error;
+        plugin->Start();
+        loaded_.push_back(std::move(plugin));
         FindMethods();
     }
 
@@ -151,7 +156,7 @@ protected:
         functions_.assign(kMethodCount, nullptr);
         size_t next = 0;
         for (const tavhost::CallableMethod& method : tavhost::Registry::Instance().methods())
-            if (method.plugin == "qvrpicture" && next < kMethodCount) functions_[next++] = method.function;
+            if (method.plugin.rfind("qvrpicture", 0) == 0 && next < kMethodCount) functions_[next++] = method.function;
         if (next) return;
         for (const tavhost::Registration& r : tavhost::Registry::Instance().registrations()) {
             if (r.kind != tavhost::RecordKind::ClassExtension) continue;
@@ -226,6 +231,7 @@ protected:
 
 private:
     std::vector<TAVIfunction> functions_;
+    std::vector<std::unique_ptr<tavhost::Plugin>> loaded_;
 };
 
 // Checks every pixel, naming the first few that differ.
@@ -446,11 +452,22 @@ TEST_F(PictureTest, InPlaceChangesReachDrawingThroughTheHostsCache) {
 // ---------------------------------------------------------------------------
 // Rotation by any angle, pixel for pixel.
 
-class Rotations : public PictureTest, public ::testing::WithParamInterface<std::tuple<BackEnd, double>> {};
+// The plug-in takes AVX2 kernels where the processor has them; a build of it
+// with SSE2 kernels only must give the same pixels.
+struct Kernels {
+    const char* what;
+    const char* path;
+};
+const Kernels kDeliverable{"deliverable", nullptr};
+const Kernels kSse2Only{"SSE2 only", TAV_SSE2_PICTURE_PATH};
+std::string PathOf(const Kernels& k) { return k.path ? k.path : tavtest::PluginPath("qvrpicture"); }
+
+class Rotations : public PictureTest,
+                  public ::testing::WithParamInterface<std::tuple<BackEnd, double, Kernels>> {};
 
 TEST_P(Rotations, MatchTheThreeShearsStepByStep) {
-    const auto& [b, angle] = GetParam();
-    StartOn(b);
+    const auto& [b, angle, kernels] = GetParam();
+    StartOn(b, 2019.02, PathOf(kernels));
     Held source(Make(b, Pattern(13, 7, 5)));
     const Image channels = Channels(b, source.get());
     const uint32_t background = 0x80336699;
@@ -463,15 +480,19 @@ TEST_P(Rotations, MatchTheThreeShearsStepByStep) {
 INSTANTIATE_TEST_SUITE_P(
     BackEnds, Rotations,
     ::testing::Combine(::testing::ValuesIn(kEveryBackEnd),
-                       ::testing::Values(30.0, 45.0, 45.0001, 10.0, 100.0, 200.0, 300.0, 350.0, -30.0, 1000.5)),
+                       ::testing::Values(30.0, 45.0, 45.0001, 10.0, 100.0, 200.0, 300.0, 350.0, -30.0, 1000.5),
+                       ::testing::Values(kDeliverable, kSse2Only)),
     [](const auto& info) {
         std::string angle = std::to_string(std::get<1>(info.param));
-        return Named(std::get<0>(info.param)) + "_" + tavtest::CaseName(angle);
+        return Named(std::get<0>(info.param)) + "_" + tavtest::CaseName(angle) + "_" +
+               tavtest::CaseName(std::get<2>(info.param).what);
     });
 
-TEST_F(PictureTest, LargePicturesRotateExactlyThroughEveryKernel) {
+class LargePictures : public PictureTest, public ::testing::WithParamInterface<Kernels> {};
+
+TEST_P(LargePictures, RotateExactlyThroughEveryKernel) {
     // Wide enough for whole blocks of columns and long rows.
-    StartOn(kCairoARGB);
+    StartOn(kCairoARGB, 2019.02, PathOf(GetParam()));
     Held source(Make(kCairoARGB, Pattern(301, 157, 9)));
     const Image channels = Channels(kCairoARGB, source.get());
     for (double angle : {30.0, -17.25, 44.5}) {
@@ -482,6 +503,9 @@ TEST_F(PictureTest, LargePicturesRotateExactlyThroughEveryKernel) {
                                AsStored(kCairoARGB, picref::Rotate(channels, angle, 0x12345678, kCairoARGB.format))));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, LargePictures, ::testing::Values(kDeliverable, kSse2Only),
+                         [](const auto& info) { return tavtest::CaseName(info.param.what); });
 
 struct Geometry {
     const char* what;

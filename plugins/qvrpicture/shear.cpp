@@ -135,7 +135,11 @@ using LineBlend = Avx2::LineBlend;
 }  // namespace avx2
 #pragma GCC pop_options
 
+#ifdef QVRPICTURE_SSE2_ONLY
+const bool kHaveAvx2 = false;  // a build for testing the SSE2 kernels
+#else
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
 
 }  // namespace
 
