@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="cmake ninja-build pkg-config g++-multilib gcc-multilib \
-libgtk2.0-dev:i386 libgd-dev:i386 libffi-dev:i386 \
+libgtk2.0-dev:i386 libgd-dev:i386 libpng-dev:i386 libffi-dev:i386 \
 libgtest-dev:i386 libgmock-dev:i386 xvfb xauth coreutils"
 
 export DEBIAN_FRONTEND=noninteractive

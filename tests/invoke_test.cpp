@@ -1,9 +1,14 @@
 // Calling registered methods with arguments written as text: what the callee
 // receives at each declared width, what comes back, what is refused before
 // any call, and which host references are left once the call is over.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
+#include "graphics/png.h"
 #include "host_fixture.h"
 #include "invoke/invoke.h"
 
@@ -288,6 +293,43 @@ TEST_F(InvokeTest, ObjectResultHoldsTheCallersReference) {
     EXPECT_THAT(Live(), SizeIs(1));
     invocation.result.Release();
     EXPECT_THAT(Live(), IsEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Methods of host classes, on an instance, with pictures from PNG files.
+
+TEST_F(InvokeTest, AnInstanceGoesFirstAndPicturesComeFromPngFiles) {
+    char path[] = "/tmp/tavmask.XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    tavhost::Pixels grey(2, 1, 0xFF000000);
+    grey.at(1, 0) = 0xFF808080;
+    std::string error;
+    ASSERT_TRUE(tavhost::WritePng(path, grey, false, error)) << error;
+
+    TAVIpictureStruct* picture = tavhost::NewHostPicture(2, 1);
+    const tavhost::HostClass* cls = tavhost::FindClass("Picture");
+    ASSERT_NE(cls, nullptr);
+    auto setters = cls->MethodsNamed("mask");
+    ASSERT_THAT(setters, SizeIs(1));
+    tavhost::Invocation invocation =
+        tavhost::InvokeOn(picture, setters[0].second, *setters[0].first, {std::string("png:") + path});
+    ASSERT_TRUE(invocation.called()) << invocation.refusal;
+    EXPECT_GE(invocation.wallSeconds, 0.0);
+    TAVIpictureStruct* mask = tavhost::PictureMask(picture);
+    ASSERT_NE(mask, nullptr) << "the setter got the instance first and the PNG's picture second";
+    tavhost::Pixels attached;
+    ASSERT_TRUE(tavhost::ReadPicturePixels(mask, attached));
+    EXPECT_EQ(attached.argb, grey.argb);
+
+    invocation = tavhost::InvokeOn(picture, setters[0].second, *setters[0].first, {"mask.png"});
+    EXPECT_THAT(invocation.refusal, HasSubstr("png:PATH or nil"));
+    invocation = tavhost::InvokeOn(picture, setters[0].second, *setters[0].first, {"png:/nonexistent.png"});
+    EXPECT_THAT(invocation.refusal, HasSubstr("cannot open /nonexistent.png"));
+    host().Release(picture);
+    std::remove(path);
+    EXPECT_THAT(Live(), IsEmpty()) << "the picture, its mask and the argument are gone";
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "graphics/png.h"
 
 namespace {
 
@@ -164,7 +169,8 @@ const ToolCase kCases[] = {
     {"HelpNamesEveryEncodingAndExitsZero",
      {"--help"}, 0,
      {"TextEncoding  UTF-8, UTF-16, UTF-32, ASCII, Latin-1, Windows-1252,\n",
-      "                        MacRoman, none, a numeric code, or nil\n"},
+      "                        MacRoman, none, a numeric code, or nil\n",
+      "Picture       png:PATH", "--pixmap", "--out PATH.png", "--out-self PATH.png", "--time"},
      false, nullptr},
     {"UnloadablePluginExitsTwo",
      {"list", "/nonexistent/libNothing.so"}, 2, {}, true, "libNothing.so"},
@@ -174,5 +180,134 @@ const ToolCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tavtool, ToolTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Pictures in and out: PNG files made here, the tool's files read back.
+
+using tavhost::Pixels;
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+
+Pixels Row(std::vector<uint32_t> argb) {
+    Pixels pixels(int32_t(argb.size()), 1);
+    pixels.argb = std::move(argb);
+    return pixels;
+}
+
+uint32_t Grey(uint32_t level) { return 0xFF000000 | level << 16 | level << 8 | level; }
+
+// The files of one case: the inputs below, and what the tool writes.
+class PictureFiles : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char folder[] = "/tmp/tavtool.XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir_ = folder;
+        std::string error;
+        ASSERT_TRUE(tavhost::WritePng(In("rgb.png"), Row({kRed, kGreen, kBlue}), false, error)) << error;
+        ASSERT_TRUE(tavhost::WritePng(In("grey.png"), Row({Grey(0), Grey(255), Grey(128)}), false, error)) << error;
+        ASSERT_TRUE(tavhost::WritePng(In("rgba.png"), Row({kRed, 0x80FF0000, 0x00FF0000}), true, error)) << error;
+        FILE* junk = std::fopen(In("junk.png").c_str(), "wb");
+        ASSERT_NE(junk, nullptr);
+        std::fputs("not a picture", junk);
+        std::fclose(junk);
+    }
+    static void TearDownTestSuite() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    static std::string In(const std::string& name) { return dir_ + "/" + name; }
+
+    static Pixels ReadBack(const std::string& name) {
+        Pixels pixels;
+        bool alpha = false;
+        std::string error;
+        EXPECT_TRUE(tavhost::ReadPng(In(name), pixels, alpha, error)) << error;
+        return pixels;
+    }
+
+    static Outcome Run(std::vector<std::string> args) {
+        for (std::string& a : args) {
+            if (a == kCodecsToken) a = kCodecs;
+            for (size_t at; (at = a.find("{dir}")) != std::string::npos;) a.replace(at, 5, dir_);
+        }
+        return RunTool(args);
+    }
+
+    static std::string dir_;
+};
+
+std::string PictureFiles::dir_;
+
+TEST_F(PictureFiles, CopyMaskOfAnAlphaPictureIsWrittenAsItsGreyLevels) {
+    Outcome outcome = Run({"call", "{codecs}", "Picture.CopyMask", "png:{dir}/rgba.png", "--out", "{dir}/mask.png"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "picture 3x1\n");
+    EXPECT_EQ(ReadBack("mask.png").argb, Row({Grey(0), Grey(127), Grey(255)}).argb);
+}
+
+TEST_F(PictureFiles, ConsoleHostsKeepSevenBitsOfAlpha) {
+    Outcome outcome = Run({"--console", "call", "{codecs}", "Picture.CopyMask", "png:{dir}/rgba.png", "--out",
+                           "{dir}/gdmask.png"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // 128 keeps 64 of 127 steps, which read back as 129.
+    EXPECT_EQ(ReadBack("gdmask.png").argb, Row({Grey(0), Grey(126), Grey(255)}).argb);
+}
+
+TEST_F(PictureFiles, OutSelfWritesTheInstanceAndItsMaskBesideIt) {
+    for (const char* kind : {"--web", "--pixmap"}) {
+        SCOPED_TRACE(kind);
+        Outcome outcome = Run({kind, "call", "{codecs}", "Picture.Mask", "png:{dir}/rgb.png", "png:{dir}/grey.png",
+                               "--out-self", "{dir}/self.png"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(ReadBack("self.png").argb, Row({kRed, kGreen, kBlue}).argb);
+        EXPECT_EQ(ReadBack("self.mask.png").argb, Row({Grey(0), Grey(255), Grey(128)}).argb);
+    }
+}
+
+TEST_F(PictureFiles, TimeGoesToStandardErrorAsOneLine) {
+    Outcome outcome = Run({"--time", "call", "{codecs}", "Picture.CopyMask", "png:{dir}/rgba.png"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "picture 3x1\n") << "without --out a picture shows its size";
+    EXPECT_TRUE(std::regex_match(outcome.err, std::regex("time: wall [0-9]+\\.[0-9]{3} s, user [0-9]+\\.[0-9]{3} s\n")))
+        << outcome.err;
+}
+
+struct PictureRefusal {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* errHas;
+};
+
+void PrintTo(const PictureRefusal& c, std::ostream* os) { *os << c.name; }
+
+class PictureRefusals : public PictureFiles, public testing::WithParamInterface<PictureRefusal> {};
+
+TEST_P(PictureRefusals, SayWhatIsWrong) {
+    Outcome outcome = Run(GetParam().args);
+    EXPECT_EQ(outcome.status, GetParam().status) << outcome.err;
+    EXPECT_NE(outcome.err.find(GetParam().errHas), std::string::npos) << outcome.err;
+}
+
+const PictureRefusal kPictureRefusals[] = {
+    {"MissingFile", {"call", "{codecs}", "Picture.CopyMask", "png:{dir}/none.png"}, 2, "cannot open"},
+    {"NotAPng", {"call", "{codecs}", "Picture.CopyMask", "png:{dir}/junk.png"}, 2, "cannot read"},
+    {"NoPrefix", {"call", "{codecs}", "Picture.CopyMask", "{dir}/rgb.png"}, 2, "png:PATH or nil"},
+    {"NoInstance", {"call", "{codecs}", "Picture.CopyMask"}, 2, "instance"},
+    {"UnknownMethodOfAClass", {"call", "{codecs}", "Picture.Sharpen", "png:{dir}/rgb.png"}, 2,
+     "has no method Sharpen"},
+    {"UnwritableOut",
+     {"call", "{codecs}", "Picture.CopyMask", "png:{dir}/rgba.png", "--out", "{dir}/no/such/folder.png"}, 2,
+     "cannot write"},
+    {"NilResultWithOut", {"call", "{codecs}", "Picture.CopyMask", "png:{dir}/rgb.png", "--out", "{dir}/x.png"}, 1,
+     "the result is nil"},
+    {"OutWithoutAPath", {"call", "{codecs}", "Picture.CopyMask", "png:{dir}/rgb.png", "--out"}, 2,
+     "--out needs a path"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tavtool, PictureRefusals, testing::ValuesIn(kPictureRefusals),
+                         [](const testing::TestParamInfo<PictureRefusal>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "classes/encodings.h"
 #include "classes/objects.h"
 #include "classes/strings.h"
+#include "graphics/pictures.h"
 
 namespace tavtool {
 
@@ -55,6 +56,14 @@ std::string Shortest(Number value) {
 
 }  // namespace
 
+std::string DescribePicture(TAVIpictureStruct* picture) {
+    std::string text = "picture " + std::to_string(tavhost::PictureWidth(picture)) + "x" +
+                       std::to_string(tavhost::PictureHeight(picture));
+    if (tavhost::PictureHasAlpha(picture)) text += " with alpha channel";
+    if (tavhost::PictureMask(picture)) text += " with mask";
+    return text;
+}
+
 void PrintResult(const tavhost::Result& result) {
     const tavhost::CallType& type = result.type();
     const tavhost::Slot& slot = result.slot();
@@ -84,6 +93,10 @@ void PrintResult(const tavhost::Result& result) {
         }
         case TypeCategory::Object: {
             TAVIobjectStruct* object = result.object();
+            if (object && tavhost::IsPicture(object)) {
+                std::printf("%s\n", DescribePicture(object).c_str());
+                return;
+            }
             std::printf("%s\n", object ? tavhost::ClassName(object).c_str() : "nil");
             return;
         }

@@ -1,5 +1,6 @@
 // tavtool: loads plug-ins into the development host the way the runtime does,
-// lists what they register and calls their global methods from a shell.
+// lists what they register and calls their global methods, and the methods
+// of host classes (class extensions included), from a shell.
 //
 // A call goes exactly the road a program's call takes (devhost/invoke): the
 // arguments become host values of the declared parameter types, the
@@ -16,7 +17,10 @@
 #include <vector>
 
 #include "classes/encodings.h"
+#include "classes/objects.h"
 #include "core/host.h"
+#include "graphics/pictures.h"
+#include "graphics/png.h"
 #include "invoke/arguments.h"
 #include "invoke/invoke.h"
 #include "language/names.h"
@@ -56,12 +60,15 @@ void PrintUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: tavtool [options] list PLUGIN.so...\n"
                  "       tavtool [options] call PLUGIN.so METHOD [ARG...]\n"
+                 "       tavtool [options] call PLUGIN.so CLASS.METHOD INSTANCE [ARG...]\n"
                  "\n"
                  "  list  load the plug-ins in order, start them and list what they registered,\n"
                  "        as the host sees it\n"
                  "  call  call a registered global method and print its result; METHOD is a name\n"
-                 "        (EncodeBase64) or a full declaration. Each ARG is read as its parameter's\n"
-                 "        type; missing trailing ARGs take the declared defaults:\n"
+                 "        (EncodeBase64) or a full declaration. CLASS.METHOD calls a method of a\n"
+                 "        host class, class extensions included (Picture.RotateQVR), on the\n"
+                 "        instance given first. Each ARG is read as its parameter's type; missing\n"
+                 "        trailing ARGs take the declared defaults:\n"
                  "          String        the argument's bytes (UTF-8), hex:DIGITS or file:PATH for\n"
                  "                        raw bytes (no encoding), nil for no string, text:BYTES\n"
                  "                        for bytes that would otherwise look like a prefix or nil\n"
@@ -70,17 +77,28 @@ void PrintUsage(std::FILE* to) {
                  "          Boolean       true, false\n"
                  "          Color         &cRRGGBB or an integer\n"
                  "          TextEncoding  %s\n"
+                 "          Picture       png:PATH (a PNG with alpha makes a picture with an alpha\n"
+                 "                        channel), or nil\n"
                  "          other objects nil\n"
+                 "        A picture result prints as its size (picture 30x20).\n"
                  "\n"
-                 "options:\n"
+                 "options (anywhere before a lone --):\n"
                  "  --host-version V   the version the host reports (default %.2f)\n"
                  "  --no-host-version  the host does not report its version\n"
                  "  --console, --web   the kind of host application (default desktop)\n"
+                 "  --pixmap           desktop pictures without alpha are GdkPixmaps on the display\n"
+                 "  --console-graphics console and web pictures get a graphics object\n"
                  "  --hide SERVICE     the host answers null for SERVICE (repeatable)\n"
+                 "  --out PATH.png     write a picture result there, its mask beside it as\n"
+                 "                     PATH.mask.png\n"
+                 "  --out-self PATH.png  write the instance, as the call left it, there\n"
+                 "  --time             print the wall and user time of the call itself to\n"
+                 "                     standard error\n"
                  "\n"
-                 "exit status: 0 done; 1 the call raised an exception or a registration was\n"
-                 "refused; 2 bad usage, unloadable plug-in, unknown method or bad argument;\n"
-                 "3 host references leaked or released too often\n",
+                 "exit status: 0 done; 1 the call raised an exception, a registration was\n"
+                 "refused or --out got no picture; 2 bad usage, unloadable plug-in, unknown\n"
+                 "method, bad argument or unwritable file; 3 host references leaked or released\n"
+                 "too often\n",
                  WrappedList(encodings, column).c_str(), version ? *version : 0.0);
 }
 
@@ -105,6 +123,9 @@ struct Failure {
 struct Options {
     tavhost::HostConfig config;
     std::vector<std::string> operands;
+    std::string out;      // where a picture result goes
+    std::string outSelf;  // where the instance goes after the call
+    bool time = false;
 };
 
 // Libraries stay loaded until the tool exits: registered records point into them.
@@ -174,35 +195,129 @@ int List(const Options& options) {
     return tavhost::Registry::Instance().registrationErrors().empty() ? kDone : kFailed;
 }
 
+// What a call is made on: a registered global method, or a method of a host
+// class with its instance.
+struct Target {
+    TAVIfunction function = nullptr;
+    tavhost::Declaration declaration;
+    bool onInstance = false;
+};
+
+// "Picture.RotateQVR": a method of that class taking `argumentCount`
+// arguments besides the instance, by name or by full declaration.
+std::optional<Target> ClassMethod(const std::string& operand, size_t argumentCount) {
+    size_t dot = operand.find('.');
+    if (dot == std::string::npos) return std::nullopt;
+    tavhost::HostClass* cls = tavhost::FindClass(operand.substr(0, dot));
+    if (!cls) return std::nullopt;
+    const std::string member = operand.substr(dot + 1);
+    auto parsed = tavhost::ParseMethodDeclaration(member);
+    const tavhost::Declaration* wanted = std::get_if<tavhost::Declaration>(&parsed);
+    const bool exact = wanted && (wanted->hasParameterList || !wanted->returnType.empty());
+    const std::string name = wanted ? wanted->name : member;
+    std::string registered;
+    for (const auto& [declaration, function] : cls->MethodsNamed(name)) {
+        registered += "\n  registered: " + cls->name() + "." + tavhost::CanonicalText(*declaration);
+        size_t required = 0;
+        for (const tavhost::Parameter& p : declaration->parameters)
+            if (!p.defaultValue && !p.optional) ++required;
+        bool fits = exact ? tavhost::SameSignature(*declaration, *wanted)
+                          : argumentCount >= required && argumentCount <= declaration->parameters.size();
+        if (fits) return Target{function, *declaration, true};
+    }
+    Fail("the class " + cls->name() + " has no method " + member + " taking " + std::to_string(argumentCount) +
+         " argument(s) besides its instance" + registered);
+}
+
+Target GlobalMethod(const std::string& methodName, size_t argumentCount) {
+    const tavhost::CallableMethod* method = tavhost::Registry::Instance().FindMethod(methodName, argumentCount);
+    if (!method) {
+        std::string message = "no registered global method " + methodName + " takes " +
+                              std::to_string(argumentCount) + " argument(s)";
+        for (const tavhost::CallableMethod& m : tavhost::Registry::Instance().methods())
+            if (tavhost::EqualsNoCase(m.declaration.name, methodName)) message += "\n  registered: " + m.text;
+        Fail(message);
+    }
+    return Target{method->function, method->declaration, false};
+}
+
+// The instance of a class method, from its argument text (png:PATH for a
+// picture); the tool holds it until the ledger is read.
+TAVIobjectStruct* MakeInstance(const std::string& className, const std::string& text,
+                               tavhost::ArgumentValues& values) {
+    tavhost::Parameter self;
+    self.name = "instance";
+    self.type = className;
+    try {
+        return static_cast<TAVIobjectStruct*>(
+            tavhost::ArgumentFromText(self, tavhost::CallTypeOf(className, false), text, values).pointer);
+    } catch (const tavhost::ArgumentRefused& refused) {
+        Fail(refused.message);
+    }
+}
+
+// Writes a picture and its mask; the exit status the writing calls for.
+int WritePicture(TAVIobjectStruct* object, const std::string& path, const char* what) {
+    if (!object || !tavhost::IsPicture(object)) {
+        std::fprintf(stderr, "tavtool: %s is %s, nothing written to %s\n", what, object ? "not a picture" : "nil",
+                     path.c_str());
+        return kFailed;
+    }
+    std::string error;
+    if (!tavhost::WritePicturePng(object, path, error)) {
+        std::fprintf(stderr, "tavtool: %s\n", error.c_str());
+        return kBadUsage;
+    }
+    return kDone;
+}
+
 int Call(const Options& options) {
     if (options.operands.size() < 3) return Usage("call needs a plug-in and a method");
     const std::string& path = options.operands[1];
     const std::string& methodName = options.operands[2];
-    const std::vector<std::string> arguments(options.operands.begin() + 3, options.operands.end());
+    std::vector<std::string> arguments(options.operands.begin() + 3, options.operands.end());
 
     Host& host = Host::Instance();
     host.Reset(options.config);
     if (!LoadPlugin(path)) return kBadUsage;
     PrintRegistrationErrors();
 
-    const tavhost::CallableMethod* method = tavhost::Registry::Instance().FindMethod(methodName, arguments.size());
-    if (!method) {
-        std::string message = "no registered global method " + methodName + " takes " +
-                              std::to_string(arguments.size()) + " argument(s)";
-        for (const tavhost::CallableMethod& m : tavhost::Registry::Instance().methods())
-            if (tavhost::EqualsNoCase(m.declaration.name, methodName)) message += "\n  registered: " + m.text;
-        Fail(message);
+    std::optional<Target> target;
+    const size_t dot = methodName.find('.');
+    if (dot != std::string::npos && tavhost::FindClass(methodName.substr(0, dot))) {
+        if (arguments.empty()) Fail(methodName + " is called on an instance, given as the first argument");
+        target = ClassMethod(methodName, arguments.size() - 1);
     }
+    if (!target) target = GlobalMethod(methodName, arguments.size());
 
     const uint64_t mark = host.ledger().Mark();
     const size_t problemsBefore = host.ledger().problems().size();
     std::optional<tavhost::RaisedException> raised;
+    int writing = kDone;
     {
-        // The result drops its reference when the invocation goes, before the ledger is read.
-        tavhost::Invocation invocation = tavhost::Invoke(*method, arguments);
+        // The instance and the result drop their references before the ledger is read.
+        tavhost::ArgumentValues instanceValue;
+        TAVIobjectStruct* instance = nullptr;
+        if (target->onInstance) {
+            const std::string className = methodName.substr(0, dot);
+            instance = MakeInstance(className, arguments.front(), instanceValue);
+            arguments.erase(arguments.begin());
+        }
+        tavhost::Invocation invocation =
+            target->onInstance ? tavhost::InvokeOn(instance, target->function, target->declaration, arguments)
+                               : tavhost::Invoke(target->function, target->declaration, arguments);
         if (!invocation.called()) Fail(invocation.refusal);
+        if (options.time)
+            std::fprintf(stderr, "time: wall %.3f s, user %.3f s\n", invocation.wallSeconds,
+                         invocation.userSeconds);
         if (!invocation.raised) PrintResult(invocation.result);
         std::fflush(stdout);
+        if (!invocation.raised && !options.out.empty())
+            writing = WritePicture(invocation.result.object(), options.out, "the result");
+        if (!options.outSelf.empty()) {
+            int selfWriting = WritePicture(instance, options.outSelf, "the instance");
+            if (writing == kDone) writing = selfWriting;
+        }
         raised = std::move(invocation.raised);
     }
 
@@ -210,25 +325,31 @@ int Call(const Options& options) {
         std::fprintf(stderr, "exception %s: %s (error %ld)\n", raised->className.c_str(), raised->message.c_str(),
                      static_cast<long>(raised->errorNumber));
     if (!CheckLedger(mark, problemsBefore)) return kUnbalanced;
+    if (writing != kDone) return writing;
     return raised ? kFailed : kDone;
 }
 
 int Run(int argc, char** argv) {
     Options options;
-    int i = 1;
-    for (; i < argc; ++i) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--") {
-            ++i;
-            break;
+        if (optionsEnded || arg.substr(0, 2) != "--") {
+            options.operands.emplace_back(arg);
+            continue;
         }
-        if (arg.substr(0, 2) != "--") break;
-        if (arg == "--help") {
+        // Takes the option's value, the argument after it.
+        auto value = [&](const char* problem) -> const char* {
+            if (++i == argc) throw Failure{Usage(problem), std::string()};
+            return argv[i];
+        };
+        if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help") {
             PrintUsage(stdout);
             return kDone;
         } else if (arg == "--host-version") {
-            if (++i == argc) return Usage("--host-version needs a version");
-            auto version = tavhost::RealFromText(argv[i]);
+            auto version = tavhost::RealFromText(value("--host-version needs a version"));
             if (!version) return Usage("--host-version needs a number such as 2013.04");
             options.config.version = *version;
         } else if (arg == "--no-host-version") {
@@ -237,14 +358,22 @@ int Run(int argc, char** argv) {
             options.config.app = tavhost::AppKind::Console;
         } else if (arg == "--web") {
             options.config.app = tavhost::AppKind::Web;
+        } else if (arg == "--pixmap") {
+            options.config.pixmapPictures = true;
+        } else if (arg == "--console-graphics") {
+            options.config.consoleGraphics = true;
         } else if (arg == "--hide") {
-            if (++i == argc) return Usage("--hide needs a service name");
-            options.config.hiddenServices.insert(argv[i]);
+            options.config.hiddenServices.insert(value("--hide needs a service name"));
+        } else if (arg == "--out") {
+            options.out = value("--out needs a path");
+        } else if (arg == "--out-self") {
+            options.outSelf = value("--out-self needs a path");
+        } else if (arg == "--time") {
+            options.time = true;
         } else {
             return Usage(("unknown option " + std::string(arg)).c_str());
         }
     }
-    options.operands.assign(argv + i, argv + argc);
     if (options.operands.empty()) return Usage(nullptr);
     if (options.operands[0] == "list") return List(options);
     if (options.operands[0] == "call") return Call(options);
@@ -258,7 +387,7 @@ int main(int argc, char** argv) {
         return Run(argc, argv);
     } catch (const Failure& failure) {
         std::fflush(stdout);
-        std::fprintf(stderr, "tavtool: %s\n", failure.message.c_str());
+        if (!failure.message.empty()) std::fprintf(stderr, "tavtool: %s\n", failure.message.c_str());
         return failure.status;
     }
 }

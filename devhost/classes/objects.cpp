@@ -94,6 +94,14 @@ TAVIfunction HostClass::FindMethod(const Declaration& wanted) const {
     return nullptr;
 }
 
+std::vector<std::pair<const Declaration*, TAVIfunction>> HostClass::MethodsNamed(std::string_view name) const {
+    std::vector<std::pair<const Declaration*, TAVIfunction>> named;
+    for (const HostClass* c = this; c; c = c->parent_)
+        for (const auto& [declaration, function] : c->methods_)
+            if (EqualsNoCase(declaration.name, name)) named.emplace_back(&declaration, function);
+    return named;
+}
+
 void HostClass::AddSharedProperty(std::string name, std::string type, std::shared_ptr<const PropertyAccess> access) {
     PropertySpec declared = MakePropertySpec(std::move(name), std::move(type));
     declared.access = std::move(access);

@@ -66,6 +66,8 @@ public:
     void AddMethod(const char* declaration, TAVIfunction function);
     void AddMethod(Declaration declaration, TAVIfunction function);
     TAVIfunction FindMethod(const Declaration& wanted) const;
+    // Every method of that name, the class's own before its ancestors'.
+    std::vector<std::pair<const Declaration*, TAVIfunction>> MethodsNamed(std::string_view name) const;
 
     // Members a program reaches through the class, without an instance.
     void AddSharedProperty(std::string name, std::string type, std::shared_ptr<const PropertyAccess> access);

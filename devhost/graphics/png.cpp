@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/host.h"
 #include "graphics/storage.h"
 
 namespace tavhost {
@@ -160,6 +161,10 @@ TAVIpictureStruct* PictureFromPng(const std::string& path, std::string& error) {
     bool alpha = false;
     if (!ReadPng(path, pixels, alpha, error)) return nullptr;
     TAVIpictureStruct* picture = NewHostPicture(pixels.width, pixels.height, alpha);
+    if (!picture && !alpha && Host::Instance().config().pixmapPictures && !graphics::DisplayAvailable()) {
+        error = "no X display for pixmap pictures (DISPLAY is not set or cannot be opened)";
+        return nullptr;
+    }
     if (!picture) {
         error = "the host cannot make a " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) +
                 " picture for " + path;

@@ -10,6 +10,7 @@
 #include "classes/strings.h"
 #include "classes/textencodings.h"
 #include "core/host.h"
+#include "graphics/png.h"
 #include "language/names.h"
 
 namespace tavhost {
@@ -133,6 +134,11 @@ TAVIobjectStruct* ArgumentValues::TextEncoding(uint32_t code) {
     return objects_.back();
 }
 
+TAVIobjectStruct* ArgumentValues::Keep(TAVIobjectStruct* object) {
+    if (object) objects_.push_back(object);
+    return object;
+}
+
 void ArgumentValues::ReleaseAll() {
     for (TAVIstringStruct* s : strings_) Host::Instance().Release(s);
     for (TAVIobjectStruct* o : objects_) Host::Instance().Release(o);
@@ -205,6 +211,15 @@ Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::strin
                 }
                 if (!code) return bad("an encoding name, a numeric code or nil");
                 slot.pointer = values.TextEncoding(*code);
+                return slot;
+            }
+            if (type.picture) {
+                if (text.size() < 4 || !EqualsNoCase(std::string_view(text).substr(0, 4), "png:"))
+                    return bad("png:PATH or nil");
+                std::string error;
+                TAVIpictureStruct* picture = PictureFromPng(text.substr(4), error);
+                if (!picture) Refuse(error);
+                slot.pointer = values.Keep(picture);
                 return slot;
             }
             return bad("nil (no object of this class is made from an argument)");

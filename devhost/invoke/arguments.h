@@ -8,6 +8,8 @@
 //   Double/Single 1.5, -2e3
 //   Boolean       true, false
 //   TextEncoding  any name of an encoding, a numeric code, or nil
+//   Picture       png:PATH, a picture made from a PNG file (with an alpha
+//                 channel when the file has one), or nil
 //   other classes nil; Ptr nil
 // Keywords and prefixes are read without regard to letter case.
 #ifndef TAVORA_DEVHOST_INVOKE_ARGUMENTS_H
@@ -42,6 +44,8 @@ public:
 
     TAVIstringStruct* String(std::string_view bytes, uint32_t encoding);
     TAVIobjectStruct* TextEncoding(uint32_t code);
+    // Takes over the caller's reference on a value made elsewhere.
+    TAVIobjectStruct* Keep(TAVIobjectStruct* object);
     void ReleaseAll();
 
 private:
@@ -57,6 +61,9 @@ Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::strin
 // The declared default of a parameter left out; an optional parameter without
 // a default is passed empty: zero, false or nil.
 Slot DefaultArgument(const Parameter& p, const CallType& type, ArgumentValues& values);
+
+// The name of the class of pictures, which arguments read from PNG files.
+inline constexpr const char* kPictureClassName = "Picture";
 
 // A Double or Single as written: "1.5", "-2e3".
 std::optional<double> RealFromText(std::string_view text);

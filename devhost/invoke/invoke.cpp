@@ -1,6 +1,8 @@
 #include "invoke/invoke.h"
 
 #include <ffi.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <utility>
 
@@ -48,10 +50,23 @@ bool Readable(const CallType& type) {
     return type.category != TypeCategory::Currency && type.category != TypeCategory::Text;
 }
 
+double WallSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double UserSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) * 1e-6;
+}
+
 // Everything that can refuse a call happens before the function is called,
-// so a refusal never leaves a call half made.
+// so a refusal never leaves a call half made. An instance, when there is
+// one, goes before the arguments.
 Invocation Call(TAVIfunction function, const Declaration& declaration, const std::string& text,
-                const std::vector<std::string>& arguments) {
+                const std::vector<std::string>& arguments, TAVIobjectStruct* const* instance = nullptr) {
     Invocation invocation;
     const std::vector<Parameter>& parameters = declaration.parameters;
     if (arguments.size() > parameters.size()) {
@@ -72,6 +87,10 @@ Invocation Call(TAVIfunction function, const Declaration& declaration, const std
     std::vector<Slot> slots(parameters.size());
     std::vector<ffi_type*> types;
     std::vector<void*> pointers;
+    if (instance) {
+        types.push_back(&ffi_type_pointer);
+        pointers.push_back(const_cast<TAVIobjectStruct**>(instance));
+    }
     try {
         for (size_t i = 0; i < parameters.size(); ++i) {
             const Parameter& p = parameters[i];
@@ -100,7 +119,10 @@ Invocation Call(TAVIfunction function, const Declaration& declaration, const std
         Slot slot;
         ffi_arg word;
     } returned{};
+    const double wallBefore = WallSeconds(), userBefore = UserSeconds();
     ffi_call(&cif, FFI_FN(function), &returned, pointers.data());
+    invocation.userSeconds = UserSeconds() - userBefore;
+    invocation.wallSeconds = WallSeconds() - wallBefore;
 
     Slot value = returned.slot;
     if (resultType.category != TypeCategory::Void && FfiType(resultType)->size < sizeof(ffi_arg))
@@ -120,9 +142,10 @@ Invocation Call(TAVIfunction function, const Declaration& declaration, const std
 CallType CallTypeOf(std::string_view typeName, bool isArray) {
     if (isArray) return {TypeCategory::Object, 32, false};
     const HostType& type = TypeNamed(typeName);
-    return {type.category, type.size * 8,
-            // The one class an argument may name by text; every other class is passed as nil.
-            type.category == TypeCategory::Object && EqualsNoCase(typeName, kTextEncodingClassName)};
+    // The classes an argument may name by text; every other class is passed as nil.
+    const bool object = type.category == TypeCategory::Object;
+    return {type.category, type.size * 8, object && EqualsNoCase(typeName, kTextEncodingClassName),
+            object && EqualsNoCase(typeName, kPictureClassName)};
 }
 
 void Slot::SetBits(uint64_t bits, unsigned width) {
@@ -201,6 +224,11 @@ Invocation Invoke(const CallableMethod& method, const std::vector<std::string>& 
 
 Invocation Invoke(TAVIfunction function, const Declaration& declaration, const std::vector<std::string>& arguments) {
     return Call(function, declaration, CanonicalText(declaration), arguments);
+}
+
+Invocation InvokeOn(TAVIobjectStruct* instance, TAVIfunction function, const Declaration& declaration,
+                    const std::vector<std::string>& arguments) {
+    return Call(function, declaration, CanonicalText(declaration), arguments, &instance);
 }
 
 }  // namespace tavhost

@@ -29,6 +29,7 @@ struct CallType {
     TypeCategory category = TypeCategory::Void;  // Object for arrays and for every class
     unsigned bits = 0;                           // width of the value
     bool textEncoding = false;                   // a TextEncoding, which an argument may name
+    bool picture = false;                        // a Picture, which an argument may read from a PNG file
 };
 
 // The call type of a declared type name; `isArray` for "name() as T" and "as T()".
@@ -96,6 +97,10 @@ struct Invocation {
     // result of a call that raised.
     Result result;
     std::optional<RaisedException> raised;
+    // Wall-clock and user processor time of the call itself, in seconds:
+    // converting the arguments and reading the result are not in it.
+    double wallSeconds = 0.0;
+    double userSeconds = 0.0;
 
     bool called() const { return refusal.empty(); }
 };
@@ -105,6 +110,10 @@ struct Invocation {
 Invocation Invoke(const CallableMethod& method, const std::vector<std::string>& arguments);
 // Calls any function of the host's calling convention that `declaration` describes.
 Invocation Invoke(TAVIfunction function, const Declaration& declaration, const std::vector<std::string>& arguments);
+// Calls a method of a class with `instance` (borrowed) before the arguments,
+// as the host calls instance methods and class extensions.
+Invocation InvokeOn(TAVIobjectStruct* instance, TAVIfunction function, const Declaration& declaration,
+                    const std::vector<std::string>& arguments);
 
 }  // namespace tavhost
 
