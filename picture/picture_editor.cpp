@@ -1,7 +1,5 @@
 #include "picture_editor.h"
 
-#include <cstring>
-
 #include "data.h"
 #include "free_later.h"
 #include "gdk_calls.h"
@@ -106,7 +104,9 @@ void PictureEditor::Bind(TAVIpictureStruct* bound, int32_t format, uint8_t* firs
     width = columns;
     height = rows;
     currentRow = 0;
+    // What another back end held is not this binding's.
     rowTable = nullptr;
+    cairoSurface = nullptr;
 }
 
 bool PictureEditor::GetPictureEditor(TAVIpictureStruct* target, bool read, bool write) {

@@ -3,6 +3,8 @@
 #ifndef TAVORA_QVRPICTURE_PIXEL_ROWS_H
 #define TAVORA_QVRPICTURE_PIXEL_ROWS_H
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "pixel_formats.h"
@@ -12,11 +14,22 @@ inline void CopyPixels(const uint8_t* source, uint8_t* dest, int32_t count) {
     for (int32_t x = 0; x < count; ++x) ConvertPixel<In, Out>(source + x * In::kBytes, dest + x * Out::kBytes);
 }
 
-// Source pixel x lands at count - 1 - x.
+// Source pixel x lands at count - 1 - x; pairs whose conversion is a mask on
+// the word move four at a time.
 template <class In, class Out>
 inline void ReversePixels(const uint8_t* source, uint8_t* dest, int32_t count) {
+    int32_t x = 0;
+    constexpr WordMask mask = WordMaskOf(In::kCode, Out::kCode);
+    if constexpr (mask.exists) {
+        const __m128i keep = _mm_set1_epi32(int(mask.keep)), set = _mm_set1_epi32(int(mask.set));
+        for (; x + 4 <= count; x += 4) {
+            __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * x));
+            words = _mm_shuffle_epi32(_mm_or_si128(_mm_and_si128(words, keep), set), 0x1B);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 4 * (count - 4 - x)), words);
+        }
+    }
     uint8_t* last = dest + (count - 1) * Out::kBytes;
-    for (int32_t x = 0; x < count; ++x) ConvertPixel<In, Out>(source + x * In::kBytes, last - x * Out::kBytes);
+    for (; x < count; ++x) ConvertPixel<In, Out>(source + x * In::kBytes, last - x * Out::kBytes);
 }
 
 // `count` pixels of one colour, packed once.
