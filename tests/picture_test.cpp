@@ -384,6 +384,40 @@ TEST_F(PictureTest, Rotate90PutsTheTopLeftPixelBottomLeft) {
     EXPECT_EQ(out.at(0, 2), 0xFFFF0000u);
 }
 
+// A reader and a writer of different formats: a pixmap read through its
+// packed copy and written as cairo RGB24, and the other way round.
+struct Mixed {
+    const char* what;
+    bool sourcePixmap;
+};
+
+class MixedFormats : public PictureTest, public ::testing::WithParamInterface<Mixed> {};
+
+TEST_P(MixedFormats, StillMoveAndBlendEveryPixel) {
+    const Mixed& c = GetParam();
+    StartOn(kPixmap);
+    host().MakePixmapPictures(c.sourcePixmap);
+    const BackEnd& from = c.sourcePixmap ? kPixmap : kCairoRGB;
+    const BackEnd& to = c.sourcePixmap ? kCairoRGB : kPixmap;
+    Held source(Make(from, Pattern(7, 5)));
+    host().MakePixmapPictures(!c.sourcePixmap);
+    ASSERT_EQ(tavhost::PictureDescriptionType(source.get()), c.sourcePixmap ? 6u : 12u);
+    const Image channels = Channels(from, source.get());
+    for (const Permutation& op : kPermutations) {
+        Held result(Call(op.method, source.get()));
+        ASSERT_TRUE(result) << op.what;
+        EXPECT_TRUE(SamePixels(Read(result.get()), AsStored(to, op.expected(channels, to.format)))) << op.what;
+    }
+    Held rotated(Rotate(source.get(), 30, 0xFF808080));
+    ASSERT_TRUE(rotated);
+    EXPECT_TRUE(SamePixels(Read(rotated.get()), AsStored(to, picref::Rotate(channels, 30, 0xFF808080, to.format))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MixedFormats,
+                         ::testing::Values(Mixed{"pixmap read, cairo written", true},
+                                           Mixed{"cairo read, pixmap written", false}),
+                         [](const auto& info) { return tavtest::CaseName(info.param.what); });
+
 // ---------------------------------------------------------------------------
 // Mirrors in place.
 
