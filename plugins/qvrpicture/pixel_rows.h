@@ -32,6 +32,14 @@ inline void ReversePixels(const uint8_t* source, uint8_t* dest, int32_t count) {
     for (; x < count; ++x) ConvertPixel<In, Out>(source + x * In::kBytes, last - x * Out::kBytes);
 }
 
+// Asks for the cache lines of `bytes` bytes from `start` ahead of their use.
+inline void Prefetch(const uint8_t* start, int32_t bytes) {
+    constexpr uintptr_t kCacheLine = 64;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(kCacheLine - 1);
+    for (uintptr_t line = first; line < reinterpret_cast<uintptr_t>(start) + bytes; line += kCacheLine)
+        _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
+}
+
 // `count` pixels of one colour, packed once.
 template <class Out>
 inline void FillPixels(uint8_t* dest, int32_t count, Channels colour) {

@@ -16,7 +16,8 @@ enum class Turn { Quarter, Half, ThreeQuarters };
 // rows is worked through at a time, so that the cache lines it reads stay
 // cached until every pixel on them has moved.
 constexpr int32_t kStripRows = 64;
-constexpr int32_t kAhead = 16;
+constexpr int32_t kWordsPerLine = 16;
+constexpr int32_t kSourceAhead = 16, kDestinationAhead = 8;
 
 // Destination (X, Y) of a w x h source takes source (w - 1 - Y, X) for a
 // quarter turn and (Y, h - 1 - X) for three quarters.
@@ -41,14 +42,15 @@ void TurnBlocks(const uint8_t* const* strip, int32_t count, int32_t w, bool thre
         for (int32_t Y = 0; Y < blockRows; Y += 4) {
             // The four source columns of destination rows Y .. Y + 3.
             const int32_t column = three ? Y : w - 4 - Y;
-            if (Y % 16 == 0 && Y + kAhead < w) {
-                const int32_t ahead = three ? Y + kAhead : w - 1 - Y - kAhead;
-                for (int32_t t = 0; t < count; ++t) _mm_prefetch(reinterpret_cast<const char*>(strip[t] + ahead * 4), _MM_HINT_T0);
+            // Rows lie far apart in memory: each source row's next cache
+            // line (one every 16 destination rows) and the destination rows
+            // two blocks on are fetched while this block moves.
+            if (Y % kWordsPerLine == 0 && Y + kSourceAhead < w) {
+                const int32_t ahead = three ? Y + kSourceAhead : w - 1 - Y - kSourceAhead;
+                for (int32_t t = 0; t < count; ++t) Prefetch(strip[t] + ahead * 4, 4);
             }
-            if (Y + 8 < w)
-                for (int32_t row = Y + 8; row < Y + 12 && row < w; ++row)
-                    for (int32_t byte = 0; byte < count * 4; byte += 64)
-                        _mm_prefetch(reinterpret_cast<const char*>(out[row] + first * 4 + byte), _MM_HINT_T0);
+            for (int32_t row = Y + kDestinationAhead; row < std::min(Y + kDestinationAhead + 4, w); ++row)
+                Prefetch(out[row] + first * 4, count * 4);
             for (int32_t t = 0; t < blockColumns; t += 4) {
                 __m128i r[4];
                 for (int k = 0; k < 4; ++k) {

@@ -77,14 +77,6 @@ struct Sse2 {
 };
 
 
-// Asks for the cache lines of `bytes` bytes from `start` ahead of their use.
-inline void Prefetch(const uint8_t* start, int32_t bytes) {
-    constexpr uintptr_t kCacheLine = 64;
-    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(kCacheLine - 1);
-    for (uintptr_t line = first; line < reinterpret_cast<uintptr_t>(start) + bytes; line += kCacheLine)
-        _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
-}
-
 // The kernels once per instruction set, each in a namespace of its own.
 namespace sse2 {
 using LineBlend = Sse2::LineBlend;
