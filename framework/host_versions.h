@@ -34,6 +34,13 @@ constexpr double kFirstHostConvertingUTF32 = 2013.0;
 constexpr double kFirstHostWithModuleForms = 2013.0;
 constexpr double kFirstHostWithoutModuleForms = 3000.0;
 
+// Pictures may carry an alpha channel, and colours a fourth byte for it.
+constexpr double kFirstHostWithAlphaPictures = 2011.04;
+
+// A picture-description lock that fails holds nothing; before this the host
+// expects an unlock even after a failed lock.
+constexpr double kFirstHostReleasingFailedPictureLocks = 2012.0;
+
 // String records, memory blocks and arrays are reached only through the host's
 // services; before this, plug-ins may read them directly.
 constexpr double kFirstHostWithOpaqueRecords = 2017.0;

@@ -266,7 +266,10 @@ void SevenLibrariesInOneProcess() {
         reinterpret_cast<int32_t (*)(TAVIresolver)>(dlsym(handles[i], "TAVIPluginMain"))(&tavhost::Host::Resolve);
         host.EndPlugin();
     }
-    if (tavhost::Registry::Instance().registrations().size() != 6) fail("libTWNetCodecs did not register its six methods");
+    size_t codecMethods = 0;
+    for (const tavhost::Registration& r : tavhost::Registry::Instance().registrations())
+        codecMethods += r.plugin == "libTWNetCodecs" && r.kind == tavhost::RecordKind::Method;
+    if (codecMethods != 6) fail("libTWNetCodecs did not register its six methods");
 
     TAVIstringStruct* text = tavhost::NewString("abc", kTAVIEncodingASCII);
     using Contents = const char* (*)(TAVIstringStruct*, uint32_t*);

@@ -35,6 +35,9 @@ public:
     bool stopping() const { return stopping_; }
     void Hide(const std::string& service) { config_.hiddenServices.insert(service); }
     void Unhide(const std::string& service) { config_.hiddenServices.erase(service); }
+    // Plain pictures made from now on are GdkPixmaps (or cairo surfaces): a
+    // host whose pictures come both ways, as those a program loads and makes.
+    void MakePixmapPictures(bool pixmaps) { config_.pixmapPictures = pixmaps; }
     void FailNextStringBuild(std::function<void()> fault) { config_.stringBuildFault = std::move(fault); }
     std::function<void()> TakeStringBuildFault() { return std::exchange(config_.stringBuildFault, nullptr); }
 

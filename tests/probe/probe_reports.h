@@ -24,4 +24,18 @@ struct ProbePString {
     bool hasBuffer = false;
 };
 
+// An editor as the picture layer bound it.
+struct ProbeEditorReport {
+    bool bound = false;
+    int32_t pixelFormat = -1;
+    int32_t width = 0, height = 0, rowBytes = 0, bytesPerPixel = 0;
+    bool hasAlpha = false;
+    bool rowPastEndIsRowZero = false;     // GetRow(height) and beyond
+    bool addPixelRowWrapsToZero = false;  // AddPixelRow after the last row
+    bool rowsContiguous = false;          // row r at base + r * rowBytes for every r
+    bool rowsFromTable = false;           // row r at the image's row-table entry r for every r
+    bool spareRowZero = false;            // own buffer: the row after the last is all zero
+    uint32_t firstPixel = 0;              // the unpacked channels of pixel (0, 0)
+};
+
 #endif
