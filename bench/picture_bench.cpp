@@ -1,20 +1,25 @@
 // Speed of qvrpicture's methods through their registered entry points on a
-// 4000 x 3000 picture of the development host, beside this machine's memcpy
-// of the same bytes and, with --imagemagick, ImageMagick's own rotation on
-// one thread.
+// 4000 x 3000 picture of each desktop flavour (plain and with alpha channel),
+// beside this machine's memcpy of the same bytes and, where it is installed,
+// ImageMagick on one thread on the same pixels.
 //
-//   picture_bench [--imagemagick] [--host cairo|alpha|pixmap|gd] [path/to/qvrpicture.so]
+//   picture_bench [--host pixmap|gd] [path/to/qvrpicture.so]
 //
-// Each figure is the best of several runs, in milliseconds of wall time,
-// including what the host does for the call (making the pictures the method
-// asks for). Pixmap hosts need DISPLAY.
+// Each figure is the best of several runs of wall time, including what the
+// host does for the call (making the picture the method hands back), given in
+// Mpixel/s of the source picture and as a multiple of memcpy's time.
+// ImageMagick's figures are user time, its reading and writing of the
+// picture subtracted. Pixmap hosts need DISPLAY.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,51 +45,69 @@ double BestMilliseconds(Work work) {
     return best;
 }
 
-// Seconds a shell command takes; negative when it fails.
-double SecondsOf(const std::string& command) {
-    auto start = std::chrono::steady_clock::now();
+// User seconds a shell command and its children take; negative when it fails.
+double UserSecondsOf(const std::string& command) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
     if (std::system((command + " 2>/dev/null").c_str()) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+    return seconds(after.ru_utime) - seconds(before.ru_utime);
 }
 
-// ImageMagick's rotation by 30 degrees on one thread: the run with the
-// rotation less the same run without it, so that reading the pixels is not
-// counted. Best of three of each.
-void CompareWithImageMagick(const std::vector<uint32_t>& pixels) {
+double MegapixelsPerSecond(double ms) { return double(kWidth) * kHeight / (ms * 1e3); }
+
+// ImageMagick on one thread on the same pixels as PPM: each operation's run
+// less the same run without it, so that reading and writing are not counted.
+// Best of three of each.
+void CompareWithImageMagick(const std::vector<uint32_t>& pixels, double memcpyMs) {
+    if (std::system("convert -version >/dev/null 2>&1") != 0) {
+        std::printf("ImageMagick is not installed (apt-get install imagemagick): no comparison\n");
+        return;
+    }
     char folder[] = "/tmp/picbench.XXXXXX";
     if (!mkdtemp(folder)) return;
-    const std::string raw = std::string(folder) + "/in.rgba";
-    FILE* file = std::fopen(raw.c_str(), "wb");
+    const std::string ppm = std::string(folder) + "/in.ppm";
+    FILE* file = std::fopen(ppm.c_str(), "wb");
     if (!file) return;
-    std::fwrite(pixels.data(), 4, pixels.size(), file);
+    std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+    std::vector<uint8_t> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (uint32_t p : pixels) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+    std::fwrite(rgb.data(), 1, rgb.size(), file);
     std::fclose(file);
-    const std::string in = "convert -limit thread 1 -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                           " -depth 8 rgba:" + raw;
-    double plain = 1e30, rotated = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        plain = std::min(plain, SecondsOf(in + " null:"));
-        rotated = std::min(rotated, SecondsOf(in + " -background white -rotate 30 null:"));
-        if (plain < 0 || rotated < 0) {
-            std::printf("%-26s %10s   (convert did not run)\n", "ImageMagick rotate 30", "-");
-            return;
+    const std::string in = "convert -limit thread 1 " + ppm;
+    const std::string out = " ppm:/dev/null";
+    double plain = 1e30;
+    for (int run = 0; run < 3; ++run) plain = std::min(plain, UserSecondsOf(in + out));
+    const struct {
+        const char* name;
+        const char* operation;
+    } operations[] = {{"ImageMagick -rotate 30", " -background white -rotate 30"},
+                      {"ImageMagick -rotate 90", " -rotate 90"},
+                      {"ImageMagick -flip", " -flip"}};
+    for (const auto& op : operations) {
+        double best = 1e30;
+        for (int run = 0; run < 3; ++run) best = std::min(best, UserSecondsOf(in + op.operation + out));
+        if (plain < 0 || best < 0) {
+            std::printf("%-26s convert did not run\n", op.name);
+            continue;
         }
+        double ms = std::max(best - plain, 1e-6) * 1e3;
+        std::printf("%-26s %9.1f Mpixel/s %9.1f ms  (%.1fx memcpy)\n", op.name, MegapixelsPerSecond(ms), ms,
+                    ms / memcpyMs);
     }
-    std::printf("%-26s %10.1f   (convert -limit thread 1 -rotate 30, reading excluded)\n", "ImageMagick rotate 30",
-                (rotated - plain) * 1e3);
-    std::remove(raw.c_str());
+    std::remove(ppm.c_str());
     rmdir(folder);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool imageMagick = false;
     std::string hostKind = "cairo";
     std::string path = std::string(TAV_PLUGIN_DIR) + "/qvrpicture.so";
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--imagemagick") == 0)
-            imageMagick = true;
-        else if (std::strcmp(argv[i], "--host") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--host") == 0 && i + 1 < argc)
             hostKind = argv[++i];
         else
             path = argv[i];
@@ -112,52 +135,66 @@ int main(int argc, char** argv) {
 
     std::mt19937 random(7);
     std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-    for (uint32_t& p : pixels) p = random() | (hostKind == "alpha" ? 0 : 0xFF000000);
-    TAVIpictureStruct* picture = tavhost::NewHostPicture(kWidth, kHeight, hostKind == "alpha");
-    tavhost::Pixels in(kWidth, kHeight);
-    in.argb = pixels;
-    if (!picture || !tavhost::WritePicturePixels(picture, in)) {
-        std::fprintf(stderr, "no %s picture of %dx%d\n", hostKind.c_str(), kWidth, kHeight);
-        return 1;
-    }
+    for (uint32_t& p : pixels) p = random();
 
     std::vector<uint32_t> copy(pixels.size());
     double memcpyMs = BestMilliseconds([&] { std::memcpy(copy.data(), pixels.data(), pixels.size() * 4); });
-    std::printf("qvrpicture on a %dx%d %s picture, best of %d, milliseconds\n", kWidth, kHeight, hostKind.c_str(),
-                kRuns);
-    std::printf("%-26s %10.1f\n", "memcpy of the same bytes", memcpyMs);
-    // What the host spends on the picture a method hands back, whatever the
-    // method does to fill it.
-    double newPictureMs = BestMilliseconds([&] { host.Release(tavhost::NewHostPicture(kHeight, kWidth, hostKind == "alpha")); });
-    std::printf("%-26s %10.1f\n", "the host's new picture", newPictureMs);
+    std::printf("qvrpicture on %dx%d pictures, best of %d\n", kWidth, kHeight, kRuns);
+    std::printf("%-26s %9.1f Mpixel/s %9.1f ms\n", "memcpy of the same bytes", MegapixelsPerSecond(memcpyMs),
+                memcpyMs);
 
     using PictureFn = TAVIpictureStruct* (*)(TAVIpictureStruct*);
     using RotateFn = TAVIpictureStruct* (*)(TAVIpictureStruct*, double, uint32_t);
     using InPlaceFn = bool (*)(TAVIpictureStruct*);
+    auto rotate = reinterpret_cast<RotateFn>(function("RotateQVR("));
     const struct {
         const char* name;
-        const char* declaration;
-    } newPictures[] = {{"Rotate90QVR", "Rotate90QVR("},   {"Rotate180QVR", "Rotate180QVR("},
-                       {"Rotate270QVR", "Rotate270QVR("}, {"MirrorQVR", "MirrorQVR("},
-                       {"VMirrorQVR", "VMirrorQVR("},     {"HMirrorQVR", "HMirrorQVR("}};
-    for (const auto& m : newPictures) {
-        auto call = reinterpret_cast<PictureFn>(function(m.declaration));
-        double ms = BestMilliseconds([&] { host.Release(call(picture)); });
-        std::printf("%-26s %10.1f   (%.1fx memcpy)\n", m.name, ms, ms / memcpyMs);
+        std::function<void(TAVIpictureStruct*)> call;
+    } methods[] = {
+        {"RotateQVR(30)", [&](TAVIpictureStruct* p) { host.Release(rotate(p, 30, 0xFFFFFFFF)); }},
+        {"Rotate90QVR", [&, f = reinterpret_cast<PictureFn>(function("Rotate90QVR("))](TAVIpictureStruct* p) {
+             host.Release(f(p));
+         }},
+        {"Rotate180QVR", [&, f = reinterpret_cast<PictureFn>(function("Rotate180QVR("))](TAVIpictureStruct* p) {
+             host.Release(f(p));
+         }},
+        {"VMirrorQVR", [&, f = reinterpret_cast<PictureFn>(function("VMirrorQVR("))](TAVIpictureStruct* p) {
+             host.Release(f(p));
+         }},
+        {"HMirrorPictureQVR",
+         [f = reinterpret_cast<InPlaceFn>(function("HMirrorPictureQVR("))](TAVIpictureStruct* p) { f(p); }},
+    };
+
+    // Plain and alpha pictures on a desktop host; the one kind asked for otherwise.
+    std::vector<std::pair<std::string, bool>> flavours;
+    if (hostKind == "cairo")
+        flavours = {{"plain", false}, {"alpha", true}};
+    else
+        flavours = {{hostKind, false}};
+    for (const auto& [flavour, alpha] : flavours) {
+        TAVIpictureStruct* picture = tavhost::NewHostPicture(kWidth, kHeight, alpha);
+        tavhost::Pixels in(kWidth, kHeight);
+        in.argb = pixels;
+        if (!alpha)
+            for (uint32_t& p : in.argb) p |= 0xFF000000;
+        if (!picture || !tavhost::WritePicturePixels(picture, in)) {
+            std::fprintf(stderr, "no %s picture of %dx%d\n", flavour.c_str(), kWidth, kHeight);
+            return 1;
+        }
+        std::printf("-- %s picture\n", flavour.c_str());
+        // What the host spends on the picture a method hands back, whatever
+        // the method does to fill it.
+        double newPictureMs =
+            BestMilliseconds([&] { host.Release(tavhost::NewHostPicture(kHeight, kWidth, alpha)); });
+        std::printf("%-26s %9.1f Mpixel/s %9.1f ms  (%.1fx memcpy)\n", "the host's new picture",
+                    MegapixelsPerSecond(newPictureMs), newPictureMs, newPictureMs / memcpyMs);
+        for (const auto& m : methods) {
+            double ms = BestMilliseconds([&] { m.call(picture); });
+            std::printf("%-26s %9.1f Mpixel/s %9.1f ms  (%.1fx memcpy)\n", m.name, MegapixelsPerSecond(ms), ms,
+                        ms / memcpyMs);
+        }
+        host.Release(picture);
     }
-    const char* inPlace[] = {"MirrorPictureQVR(", "VMirrorPictureQVR(", "HMirrorPictureQVR("};
-    for (const char* declaration : inPlace) {
-        auto call = reinterpret_cast<InPlaceFn>(function(declaration));
-        double ms = BestMilliseconds([&] { call(picture); });
-        std::printf("%-26s %10.1f   (%.1fx memcpy)\n", std::string(declaration).substr(0, std::strlen(declaration) - 1).c_str(),
-                    ms, ms / memcpyMs);
-    }
-    auto rotate = reinterpret_cast<RotateFn>(function("RotateQVR("));
-    for (double angle : {30.0, 10.0, 100.0}) {
-        double ms = BestMilliseconds([&] { host.Release(rotate(picture, angle, 0xFFFFFFFF)); });
-        std::printf("RotateQVR(%-5g)           %10.1f\n", angle, ms);
-    }
-    host.Release(picture);
-    if (imageMagick) CompareWithImageMagick(pixels);
+    CompareWithImageMagick(pixels, memcpyMs);
     return 0;
 }
