@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets everything up, builds the seven plug-ins and exercises them in the
 # development host: what each registers, a few encodings through
-# libTWNetCodecs, and a branded library run as a program.
+# libTWNetCodecs, qvrpicture on a sample PNG (results in build/main/), and a
+# branded library run as a program.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -28,6 +29,19 @@ call EncodeQuotedPrintable "caf$(printf '\303\251') = 5.00"
 call DecodeQuotedPrintable "caf=C3=A9 =3D 5=2E00" UTF-8
 call EncodeURLComponent "a b/c?d=e&f~"
 call DecodeURLComponent "a%20b%2Fc%3Fd%3De%26f%7E+" UTF-8
+
+out=build/main
+mkdir -p "$out"
+picture() {
+    printf '%s' "== $*: "
+    "$tool" "$@"
+}
+sample=png:scripts/sample.png
+picture call "$plugins/qvrpicture.so" Picture.RotateQVR "$sample" 30 --out "$out/rotated30.png"
+picture call "$plugins/qvrpicture.so" Picture.Rotate90QVR "$sample" --out "$out/turned90.png"
+picture call "$plugins/qvrpicture.so" Picture.RotateMemoryQVR "$sample" 30
+picture call "$plugins/qvrpicture.so" Picture.HMirrorPictureQVR "$sample" --out-self "$out/mirrored.png"
+picture --console call "$plugins/qvrpicture.so" Picture.VMirrorQVR "$sample" --out "$out/flipped-console.png"
 
 echo "== qvrprocess run as a program:"
 "$plugins/qvrprocess.so"
