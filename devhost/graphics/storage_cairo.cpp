@@ -62,9 +62,13 @@ bool Create(Storage& s, int32_t width, int32_t height, bool alpha, uint32_t fill
     s.width = width;
     s.height = height;
     s.alpha = alpha;
-    cairo_surface_flush(surface);
-    for (int32_t y = 0; y < height; ++y) std::fill_n(Row(s, y), width, fill);
-    cairo_surface_mark_dirty(surface);
+    // cairo's new surfaces are transparent black already; another colour
+    // takes a pass over the pixels.
+    if (fill != 0) {
+        cairo_surface_flush(surface);
+        for (int32_t y = 0; y < height; ++y) std::fill_n(Row(s, y), width, fill);
+        cairo_surface_mark_dirty(surface);
+    }
     return true;
 }
 
