@@ -76,6 +76,9 @@ struct BackEnd {
     int tolerance;      // of blended channels
 };
 
+// A failing case names its back end rather than its bytes.
+void PrintTo(const BackEnd& backEnd, std::ostream* out) { *out << backEnd.what; }
+
 const BackEnd kPlain[] = {
     {"cairo RGB24", AppKind::Desktop, false, false, 12, 2},
     {"GdkPixmap", AppKind::Desktop, true, false, 6, 2},
