@@ -74,6 +74,8 @@ public:
     const PropertySpec* FindSharedProperty(std::string_view name) const;
     void AddSharedMethod(Declaration declaration, TAVIfunction function);
     TAVIfunction FindSharedMethod(const Declaration& wanted) const;
+    // Every shared method of that name, the class's own before its ancestors'.
+    std::vector<std::pair<const Declaration*, TAVIfunction>> SharedMethodsNamed(std::string_view name) const;
     void AddConstant(ConstantDeclaration constant);
     const ConstantDeclaration* FindConstant(std::string_view name) const;
 
@@ -92,6 +94,8 @@ private:
     using MethodList = std::vector<std::pair<Declaration, TAVIfunction>>;
     const PropertySpec* FindNamedProperty(std::vector<PropertySpec> HostClass::*list, std::string_view name) const;
     TAVIfunction FindMethodIn(MethodList HostClass::*list, const Declaration& wanted) const;
+    std::vector<std::pair<const Declaration*, TAVIfunction>> NamedIn(MethodList HostClass::*list,
+                                                                     std::string_view name) const;
     template <class Entry, class Matches>
     static const Entry* FindInChain(const HostClass* cls, std::vector<Entry> HostClass::*list, Matches matches);
 
