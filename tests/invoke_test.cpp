@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "graphics/png.h"
 #include "host_fixture.h"
@@ -241,8 +243,10 @@ TEST_P(InvokeDeclaredRefusals, NameWhatCannotCross) {
 INSTANTIATE_TEST_SUITE_P(
     Declared, InvokeDeclaredRefusals,
     ::testing::Values(
-        DeclaredRefusalCase{"ByRef parameter", "Bump(byref v as Integer)", AsFunction(Bump), {"1"},
-                            "cannot pass parameter v as Integer (ByRef or ParamArray)"},
+        DeclaredRefusalCase{"ParamArray parameter", "Bump(paramarray v as Integer)", AsFunction(Bump), {"1"},
+                            "cannot pass parameter v as Integer (ParamArray)"},
+        DeclaredRefusalCase{"ByRef Currency", "Bump(byref v as Currency)", AsFunction(Bump), {"1"},
+                            "cannot pass parameter v as Currency (ByRef)"},
         DeclaredRefusalCase{"Currency result", "Price() as Currency", AsFunction(Price), {},
                             "cannot read a result of type Currency"},
         DeclaredRefusalCase{"object of a class other than TextEncoding", "Pick(o as FolderItem) as FolderItem",
@@ -252,6 +256,88 @@ INSTANTIATE_TEST_SUITE_P(
         DeclaredRefusalCase{"method without a function", "Same(v as Integer) as Integer", nullptr, {"1"},
                             "has no function to call"}),
     [](const auto& info) { return CaseName(info.param.what); });
+
+// ---------------------------------------------------------------------------
+// ByRef parameters: the callee gets the variable's address and leaves its
+// value there; a String or object in it is the variable's one reference.
+
+void Halve(double* v) { *v /= 2; }
+void Flip(bool* b) { *b = !*b; }
+// Swaps two variables' values: each reference moves with its value.
+int32_t Swap(TAVIstringStruct** a, TAVIstringStruct** b) {
+    std::swap(*a, *b);
+    return 2;
+}
+// Gives back the variable's reference on its old value and stores a new one.
+void Replace(TAVIstringStruct** s, int32_t n) {
+    const std::string old = *s ? tavhost::Bytes(*s) : "nil";
+    if (*s) tavhost::services::UnlockString(*s);
+    *s = tavhost::NewString(old + "+" + std::to_string(n), kTAVIEncodingUTF8);
+}
+
+struct ByRefCase {
+    const char* what;
+    const char* declaration;
+    TAVIfunction function;
+    std::vector<std::string> arguments;
+    int64_t result;                  // the result when it is an integer, else 0
+    std::vector<std::string> after;  // each variable, as Shown below
+};
+
+// An Integer as its digits, a Double as std::to_string writes it, a Boolean as true or false, a
+// String as its bytes or nil.
+std::string Shown(const tavhost::Result& value) {
+    switch (value.type().category) {
+        case tavhost::TypeCategory::Real: return std::to_string(value.real());
+        case tavhost::TypeCategory::Boolean: return value.integer() ? "true" : "false";
+        case tavhost::TypeCategory::String: return value.string() ? tavhost::Bytes(value.string()) : "nil";
+        default: return std::to_string(value.integer());
+    }
+}
+
+class InvokeByRef : public InvokeTest, public ::testing::WithParamInterface<ByRefCase> {};
+
+TEST_P(InvokeByRef, VariablesHoldWhatTheCalleeLeft) {
+    const ByRefCase& c = GetParam();
+    {
+        tavhost::Invocation invocation = tavhost::Invoke(c.function, Parsed(c.declaration), c.arguments);
+        ASSERT_TRUE(invocation.called()) << invocation.refusal;
+        EXPECT_EQ(invocation.result.integer(), c.result);
+        std::vector<std::string> after;
+        for (const tavhost::ByRefValue& variable : invocation.byRef) after.push_back(Shown(variable.value));
+        EXPECT_EQ(after, c.after);
+    }
+    // The fixture's ledger check: the variables' references went with the
+    // invocation, and the callee's releases matched what it was given.
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declared, InvokeByRef,
+    ::testing::Values(
+        ByRefCase{"Integer variable is written through", "Bump(byref v as Integer)", AsFunction(Bump), {"41"}, 0,
+                  {"42"}},
+        ByRefCase{"variable left out starts at zero", "Bump(byref v as Integer)", AsFunction(Bump), {}, 0, {"1"}},
+        ByRefCase{"Double variable", "Halve(byref v as Double)", AsFunction(Halve), {"5"}, 0, {"2.500000"}},
+        ByRefCase{"Boolean variable", "Flip(byref b as Boolean)", AsFunction(Flip), {"false"}, 0, {"true"}},
+        ByRefCase{"strings swapped keep one reference each",
+                  "Swap(byref a as String, byref b as String) as Integer", AsFunction(Swap), {"left", "right"}, 2,
+                  {"right", "left"}},
+        ByRefCase{"string replaced by the callee", "Replace(byref s as String, n as Integer)", AsFunction(Replace),
+                  {"abc", "7"}, 0, {"abc+7"}},
+        ByRefCase{"nil string replaced by the callee", "Replace(byref s as String, n as Integer)",
+                  AsFunction(Replace), {"nil", "1"}, 0, {"nil+1"}},
+        ByRefCase{"string variable left out starts nil", "Swap(byref a as String, byref b as String) as Integer",
+                  AsFunction(Swap), {"only"}, 2, {"nil", "only"}}),
+    [](const auto& info) { return CaseName(info.param.what); });
+
+TEST_F(InvokeTest, RefusalAfterAByRefStringLeavesNothing) {
+    tavhost::Invocation invocation =
+        tavhost::Invoke(AsFunction(Replace), Parsed("Replace(byref s as String, n as Integer)"), {"abc", "wide"});
+    EXPECT_FALSE(invocation.called());
+    EXPECT_THAT(invocation.refusal, HasSubstr("parameter n as Integer"));
+    EXPECT_THAT(invocation.byRef, IsEmpty());
+    EXPECT_THAT(Live(), IsEmpty());
+}
 
 // ---------------------------------------------------------------------------
 // Exceptions.

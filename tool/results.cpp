@@ -64,48 +64,48 @@ std::string DescribePicture(TAVIpictureStruct* picture) {
     return text;
 }
 
-void PrintResult(const tavhost::Result& result) {
-    const tavhost::CallType& type = result.type();
-    const tavhost::Slot& slot = result.slot();
+std::string DescribeValue(const tavhost::CallType& type, const tavhost::Slot& slot) {
     switch (type.category) {
-        case TypeCategory::Void: return;
-        case TypeCategory::Signed: std::printf("%lld\n", static_cast<long long>(result.integer())); return;
-        case TypeCategory::Unsigned:
-            std::printf("%llu\n", static_cast<unsigned long long>(slot.Unsigned(type.bits)));
-            return;
-        case TypeCategory::Colour:
-            std::printf(slot.u32 > 0xFFFFFF ? "&c%08lX\n" : "&c%06lX\n", static_cast<unsigned long>(slot.u32));
-            return;
-        case TypeCategory::Real:
-            std::printf("%s\n", type.bits == 32 ? Shortest(slot.f32).c_str() : Shortest(slot.f64).c_str());
-            return;
-        case TypeCategory::Boolean: std::printf("%s\n", slot.u8 ? "true" : "false"); return;
+        case TypeCategory::Void: return {};
+        case TypeCategory::Signed: return std::to_string(slot.Signed(type.bits));
+        case TypeCategory::Unsigned: return std::to_string(slot.Unsigned(type.bits));
+        case TypeCategory::Colour: {
+            char text[16];
+            std::snprintf(text, sizeof text, slot.u32 > 0xFFFFFF ? "&c%08lX" : "&c%06lX",
+                          static_cast<unsigned long>(slot.u32));
+            return text;
+        }
+        case TypeCategory::Real: return type.bits == 32 ? Shortest(slot.f32) : Shortest(slot.f64);
+        case TypeCategory::Boolean: return slot.u8 ? "true" : "false";
         case TypeCategory::String: {
-            TAVIstringStruct* string = result.string();
-            if (!string) {
-                std::printf("nil\n");
-                return;
-            }
+            auto* string = static_cast<TAVIstringStruct*>(slot.pointer);
+            if (!string) return "nil";
             const std::string bytes = tavhost::Bytes(string);
-            std::printf("%s (%zu bytes, encoding %s)\n", Quoted(bytes).c_str(), bytes.size(),
-                        DescribeEncoding(tavhost::Encoding(string)).c_str());
-            return;
+            return Quoted(bytes) + " (" + std::to_string(bytes.size()) + " bytes, encoding " +
+                   DescribeEncoding(tavhost::Encoding(string)) + ")";
         }
         case TypeCategory::Object: {
-            TAVIobjectStruct* object = result.object();
-            if (object && tavhost::IsPicture(object)) {
-                std::printf("%s\n", DescribePicture(object).c_str());
-                return;
-            }
-            std::printf("%s\n", object ? tavhost::ClassName(object).c_str() : "nil");
-            return;
+            auto* object = static_cast<TAVIobjectStruct*>(slot.pointer);
+            if (!object) return "nil";
+            if (tavhost::IsPicture(object)) return DescribePicture(object);
+            return tavhost::ClassName(object);
         }
-        case TypeCategory::Pointer:
-            std::printf("%s\n", result.pointer() ? Hex(reinterpret_cast<uintptr_t>(result.pointer())).c_str() : "nil");
-            return;
+        case TypeCategory::Pointer: return slot.pointer ? Hex(reinterpret_cast<uintptr_t>(slot.pointer)) : "nil";
         case TypeCategory::Currency:
-        case TypeCategory::Text: return;
+        case TypeCategory::Text: break;
     }
+    return {};
+}
+
+void PrintResult(const tavhost::Result& result) {
+    if (result.type().category == TypeCategory::Void) return;
+    std::printf("%s\n", DescribeValue(result.type(), result.slot()).c_str());
+}
+
+void PrintByRef(const std::vector<tavhost::ByRefValue>& byRef) {
+    for (const tavhost::ByRefValue& variable : byRef)
+        std::printf("%s = %s\n", variable.name.c_str(),
+                    DescribeValue(variable.value.type(), variable.value.slot()).c_str());
 }
 
 }  // namespace tavtool

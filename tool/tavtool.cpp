@@ -71,7 +71,8 @@ void PrintUsage(std::FILE* to) {
                  "        own standard input) or, when the class has no shared method of that\n"
                  "        name, a method of the class, class extensions included\n"
                  "        (Picture.RotateQVR), on the instance given first. Each ARG is read as\n"
-                 "        its parameter's type; missing trailing ARGs take the declared defaults:\n"
+                 "        its parameter's type; missing trailing ARGs take the declared defaults\n"
+                 "        (a byref parameter without one starts empty):\n"
                  "          String        the argument's bytes (UTF-8), hex:DIGITS or file:PATH for\n"
                  "                        raw bytes (no encoding), nil for no string, text:BYTES\n"
                  "                        for bytes that would otherwise look like a prefix or nil\n"
@@ -83,7 +84,8 @@ void PrintUsage(std::FILE* to) {
                  "          Picture       png:PATH (a PNG with alpha makes a picture with an alpha\n"
                  "                        channel), or nil\n"
                  "          other objects nil\n"
-                 "        A picture result prints as its size (picture 30x20).\n"
+                 "        A picture result prints as its size (picture 30x20). After the result,\n"
+                 "        each byref parameter prints as NAME = VALUE on a line of its own.\n"
                  "\n"
                  "options (anywhere before a lone --):\n"
                  "  --host-version V   the version the host reports (default %.2f)\n"
@@ -220,7 +222,7 @@ Target PickMethod(const tavhost::HostClass& cls, const std::string& member, cons
         registered += "\n  registered: " + cls.name() + "." + tavhost::CanonicalText(*declaration);
         size_t required = 0;
         for (const tavhost::Parameter& p : declaration->parameters)
-            if (!p.defaultValue && !p.optional) ++required;
+            if (!p.defaultValue && !p.optional && !p.byRef) ++required;
         bool fits = exact ? tavhost::SameSignature(*declaration, *wanted)
                           : argumentCount >= required && argumentCount <= declaration->parameters.size();
         if (fits) return Target{function, *declaration, onInstance};
@@ -323,7 +325,10 @@ int Call(const Options& options) {
         if (options.time)
             std::fprintf(stderr, "time: wall %.3f s, user %.3f s\n", invocation.wallSeconds,
                          invocation.userSeconds);
-        if (!invocation.raised) PrintResult(invocation.result);
+        if (!invocation.raised) {
+            PrintResult(invocation.result);
+            tavtool::PrintByRef(invocation.byRef);
+        }
         std::fflush(stdout);
         if (!invocation.raised && !options.out.empty())
             writing = WritePicture(invocation.result.object(), options.out, "the result");

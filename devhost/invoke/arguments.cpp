@@ -139,6 +139,11 @@ TAVIobjectStruct* ArgumentValues::Keep(TAVIobjectStruct* object) {
     return object;
 }
 
+void ArgumentValues::Disown() {
+    strings_.clear();
+    objects_.clear();
+}
+
 void ArgumentValues::ReleaseAll() {
     for (TAVIstringStruct* s : strings_) Host::Instance().Release(s);
     for (TAVIobjectStruct* o : objects_) Host::Instance().Release(o);

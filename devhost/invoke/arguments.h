@@ -47,6 +47,8 @@ public:
     // Takes over the caller's reference on a value made elsewhere.
     TAVIobjectStruct* Keep(TAVIobjectStruct* object);
     void ReleaseAll();
+    // Hands every reference held to the caller, without releasing any.
+    void Disown();
 
 private:
     std::vector<TAVIstringStruct*> strings_;
