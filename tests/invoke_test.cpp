@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
 
+#include "classes/arrays.h"
+#include "classes/folderitems.h"
 #include "graphics/png.h"
 #include "host_fixture.h"
 #include "invoke/invoke.h"
@@ -338,6 +341,111 @@ TEST_F(InvokeTest, RefusalAfterAByRefStringLeavesNothing) {
     EXPECT_THAT(invocation.byRef, IsEmpty());
     EXPECT_THAT(Live(), IsEmpty());
 }
+
+// ---------------------------------------------------------------------------
+// Folder items by path and variants holding arrays: what the callee sees.
+
+// What the last callee below saw of its argument.
+std::string gSeen;
+
+void SeePath(TAVIobjectStruct* item) { gSeen = item ? tavhost::FolderItemPath(item) : "nil"; }
+
+// "Int32:1,-2" from the array's own element type and storage.
+void SeeArray(TAVIobjectStruct* v) {
+    if (!v) {
+        gSeen = "nil";
+        return;
+    }
+    const int32_t code = tavhost::ArrayElementCodeOf(v);
+    gSeen = std::string(tavhost::ArrayElementName(code)) + ":";
+    for (int32_t i = 0; i <= tavhost::ArrayUBoundOf(v); ++i) {
+        const void* at = tavhost::ArrayElementAddress(v, i);
+        std::string element;
+        if (code == tavhost::kElementString) {
+            TAVIstringStruct* s = nullptr;
+            std::memcpy(&s, at, sizeof s);
+            element = s ? tavhost::Bytes(s) : "nil";
+        } else if (code == tavhost::kElementDouble) {
+            double d = 0;
+            std::memcpy(&d, at, sizeof d);
+            element = std::to_string(d);
+        } else if (code == tavhost::kElementInt32) {
+            int32_t whole = 0;
+            std::memcpy(&whole, at, sizeof whole);
+            element = std::to_string(whole);
+        } else {
+            // Int64 whole; the narrower ones here are unsigned, zero-extended.
+            int64_t whole = 0;
+            std::memcpy(&whole, at, tavhost::ArrayElementSize(code));
+            element = std::to_string(whole);
+        }
+        gSeen += (i ? "," : "") + element;
+    }
+}
+
+struct ObjectArgumentCase {
+    const char* what;
+    const char* declaration;
+    TAVIfunction function;
+    std::string argument;
+    const char* seen;     // what the callee saw; null when the call is refused
+    const char* refusal;  // a fragment of the refusal
+};
+
+class InvokeObjectArguments : public InvokeTest, public ::testing::WithParamInterface<ObjectArgumentCase> {};
+
+TEST_P(InvokeObjectArguments, ReachTheCalleeAndGoWithTheCall) {
+    const ObjectArgumentCase& c = GetParam();
+    gSeen.clear();
+    tavhost::Invocation invocation = tavhost::Invoke(c.function, Parsed(c.declaration), {c.argument});
+    if (c.seen) {
+        ASSERT_TRUE(invocation.called()) << invocation.refusal;
+        EXPECT_EQ(gSeen, c.seen);
+    } else {
+        EXPECT_FALSE(invocation.called());
+        EXPECT_THAT(invocation.refusal, HasSubstr(c.refusal));
+        EXPECT_EQ(gSeen, "") << "refused before the call";
+    }
+    // The item, the array and every string element are gone with the call.
+    EXPECT_THAT(Live(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declared, InvokeObjectArguments,
+    ::testing::Values(
+        ObjectArgumentCase{"folder item by path", "See(f as FolderItem)", AsFunction(SeePath), "path:/tmp/a/b/",
+                           "/tmp/a/b", nullptr},
+        ObjectArgumentCase{"nil folder item", "See(f as FolderItem)", AsFunction(SeePath), "nil", "nil", nullptr},
+        ObjectArgumentCase{"folder item without its prefix", "See(f as FolderItem)", AsFunction(SeePath), "/tmp",
+                           nullptr, "expected path:PATH or nil"},
+        ObjectArgumentCase{"Int32 array", "See(v as Variant)", AsFunction(SeeArray), "array:Int32:1,-2,3",
+                           "Int32:1,-2,3", nullptr},
+        ObjectArgumentCase{"type name in any letter case", "See(v as Variant)", AsFunction(SeeArray),
+                           "Array:uint8:255,&h10", "UInt8:255,16", nullptr},
+        ObjectArgumentCase{"Double array", "See(v as Variant)", AsFunction(SeeArray), "array:Double:1.5,-2e3",
+                           "Double:1.500000,-2000.000000", nullptr},
+        ObjectArgumentCase{"Boolean array", "See(v as Variant)", AsFunction(SeeArray), "array:Boolean:true,FALSE",
+                           "Boolean:1,0", nullptr},
+        ObjectArgumentCase{"Int64 array keeps 64 bits", "See(v as Variant)", AsFunction(SeeArray),
+                           "array:Int64:-9223372036854775808", "Int64:-9223372036854775808", nullptr},
+        ObjectArgumentCase{"String array holds its own references", "See(v as Variant)", AsFunction(SeeArray),
+                           "array:String:a,,nil", "String:a,,nil", nullptr},
+        ObjectArgumentCase{"empty array", "See(v as Variant)", AsFunction(SeeArray), "array:Int32:", "Int32:",
+                           nullptr},
+        ObjectArgumentCase{"nil variant", "See(v as Variant)", AsFunction(SeeArray), "nil", "nil", nullptr},
+        ObjectArgumentCase{"element past its type's range", "See(v as Variant)", AsFunction(SeeArray),
+                           "array:Int8:1,128", nullptr, "\"128\" for parameter v(1) as Int8"},
+        ObjectArgumentCase{"element refused after earlier ones", "See(v as Variant)",
+                           AsFunction(SeeArray), "array:Boolean:true,maybe", nullptr, "v(1) as Boolean"},
+        ObjectArgumentCase{"unknown element type", "See(v as Variant)", AsFunction(SeeArray), "array:Fish:1",
+                           nullptr, "array element type"},
+        ObjectArgumentCase{"no element type", "See(v as Variant)", AsFunction(SeeArray), "array:Int32", nullptr,
+                           "array element type"},
+        ObjectArgumentCase{"Text elements have no spelling", "See(v as Variant)", AsFunction(SeeArray),
+                           "array:Text:a", nullptr, "cannot pass parameter v(0) as Text"},
+        ObjectArgumentCase{"variant without the array prefix", "See(v as Variant)", AsFunction(SeeArray), "1,2",
+                           nullptr, "expected array:TYPE:V1,V2,... or nil"}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 // ---------------------------------------------------------------------------
 // Exceptions.

@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "classes/arrays.h"
 #include "classes/encodings.h"
 #include "classes/objects.h"
 #include "classes/strings.h"
+#include "core/host.h"
 #include "graphics/pictures.h"
 
 namespace tavtool {
@@ -15,6 +18,9 @@ namespace tavtool {
 namespace {
 
 using tavhost::TypeCategory;
+
+std::string DescribeObject(TAVIobjectStruct* object);
+std::string DescribeArray(TAVIarrayStruct* array);
 
 std::string Hex(uint64_t value) {
     char text[24];
@@ -54,6 +60,50 @@ std::string Shortest(Number value) {
     return std::string(text, result.ptr);
 }
 
+// "ProbeCounterQVR", then each property as "  Name = value"; an object in a
+// property shows as its class name alone, so that no cycle of objects runs on.
+std::string DescribeObject(TAVIobjectStruct* object) {
+    std::string text = tavhost::ClassName(object);
+    const tavhost::HostClass* cls = tavhost::FindClass(text);
+    if (!cls) return text;
+    for (const tavhost::PropertySpec* declared : cls->AllProperties()) {
+        text += "\n  " + declared->name + " = ";
+        tavhost::PropertyValue value;
+        if (!tavhost::ReadProperty(object, *declared, value)) {
+            text += "(not readable)";
+            continue;
+        }
+        const tavhost::CallType type = tavhost::CallTypeOf(declared->type, false);
+        tavhost::Slot slot{};
+        if (value.reference) slot.pointer = const_cast<void*>(value.reference->handle);
+        else if (type.category == TypeCategory::Real && type.bits == 32) slot.f32 = static_cast<float>(value.real);
+        else if (type.category == TypeCategory::Real) slot.f64 = value.real;
+        else slot.SetBits(static_cast<uint64_t>(value.integer), type.bits);
+        text += DescribeValue(type, slot, false);
+        // The reference the read handed over goes once the value is shown.
+        if (value.reference)
+            tavhost::Host::Instance().ledger().Release(value.reference->handle, value.reference->kind, "tavtool");
+    }
+    return text;
+}
+
+// "array of Int32, upper bound 2", then each element as "  (0) = 1".
+std::string DescribeArray(TAVIarrayStruct* array) {
+    const int32_t code = tavhost::ArrayElementCodeOf(array);
+    const int32_t last = tavhost::ArrayUBoundOf(array);
+    const char* name = tavhost::ArrayElementName(code);
+    std::string text = std::string("array of ") + name + ", upper bound " + std::to_string(last);
+    const tavhost::CallType type = tavhost::CallTypeOf(name, false);
+    for (int32_t i = 0; i <= last; ++i) {
+        tavhost::Slot slot{};
+        std::memcpy(&slot, tavhost::ArrayElementAddress(array, i), tavhost::ArrayElementSize(code));
+        text += "\n  (" + std::to_string(i) + ") = ";
+        // Text has no reading here; the others are borrowed from the array.
+        text += type.category == TypeCategory::Text ? "(Text)" : DescribeValue(type, slot, false);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string DescribePicture(TAVIpictureStruct* picture) {
@@ -64,7 +114,7 @@ std::string DescribePicture(TAVIpictureStruct* picture) {
     return text;
 }
 
-std::string DescribeValue(const tavhost::CallType& type, const tavhost::Slot& slot) {
+std::string DescribeValue(const tavhost::CallType& type, const tavhost::Slot& slot, bool expand) {
     switch (type.category) {
         case TypeCategory::Void: return {};
         case TypeCategory::Signed: return std::to_string(slot.Signed(type.bits));
@@ -88,7 +138,8 @@ std::string DescribeValue(const tavhost::CallType& type, const tavhost::Slot& sl
             auto* object = static_cast<TAVIobjectStruct*>(slot.pointer);
             if (!object) return "nil";
             if (tavhost::IsPicture(object)) return DescribePicture(object);
-            return tavhost::ClassName(object);
+            if (!expand) return tavhost::ClassName(object);
+            return tavhost::IsArray(object) ? DescribeArray(object) : DescribeObject(object);
         }
         case TypeCategory::Pointer: return slot.pointer ? Hex(reinterpret_cast<uintptr_t>(slot.pointer)) : "nil";
         case TypeCategory::Currency:

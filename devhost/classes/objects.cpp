@@ -97,6 +97,13 @@ const PropertySpec* HostClass::FindProperty(std::string_view name) const {
     return FindNamedProperty(&HostClass::properties_, name);
 }
 
+std::vector<const PropertySpec*> HostClass::AllProperties() const {
+    std::vector<const PropertySpec*> all;
+    for (const HostClass* c = this; c; c = c->parent_)
+        for (const PropertySpec& declared : c->properties_) all.push_back(&declared);
+    return all;
+}
+
 void HostClass::AddMethod(const char* declaration, TAVIfunction function) {
     AddMethod(std::get<Declaration>(ParseMethodDeclaration(declaration)), function);
 }
@@ -344,6 +351,11 @@ bool Set(HostObject* object, const PropertySpec* declared, T incoming) {
 }
 
 }  // namespace
+
+bool ReadProperty(TAVIobjectStruct* handle, const PropertySpec& declared, PropertyValue& value) {
+    HostObject* object = LiveObject(handle, "ReadProperty");
+    return object && Read(object, declared, value);
+}
 
 template <class T>
 bool GetSharedProperty(std::string_view className, const char* property, T* out) {

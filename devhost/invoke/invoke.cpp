@@ -165,7 +165,8 @@ CallType CallTypeOf(std::string_view typeName, bool isArray) {
     // The classes an argument may name by text; every other class is passed as nil.
     const bool object = type.category == TypeCategory::Object;
     return {type.category, type.size * 8, object && EqualsNoCase(typeName, kTextEncodingClassName),
-            object && EqualsNoCase(typeName, kPictureClassName)};
+            object && EqualsNoCase(typeName, kPictureClassName), object && EqualsNoCase(typeName, kFolderItemClassName),
+            object && EqualsNoCase(typeName, kVariantClassName)};
 }
 
 void Slot::SetBits(uint64_t bits, unsigned width) {

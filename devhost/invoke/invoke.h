@@ -30,6 +30,8 @@ struct CallType {
     unsigned bits = 0;                           // width of the value
     bool textEncoding = false;                   // a TextEncoding, which an argument may name
     bool picture = false;                        // a Picture, which an argument may read from a PNG file
+    bool folderItem = false;                     // a FolderItem, which an argument may name by path
+    bool variant = false;                        // a Variant, which an argument may fill with an array
 };
 
 // The call type of a declared type name; `isArray` for "name() as T" and "as T()".

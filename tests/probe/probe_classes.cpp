@@ -147,6 +147,13 @@ int64_t Total(TAVIobjectStruct* values) {
     return total;
 }
 
+// 0, 1, 4, ... for `count` elements; its one reference passes to the caller.
+TAVIarrayStruct* Squares(int32_t count) {
+    TAVIIntegerArray* array = TAVICreateArrayInteger(count - 1);
+    for (int32_t i = 0; i < count; ++i) TAVISetArrayValue(array, i, i * i);
+    return array;
+}
+
 int32_t LimitGet(intptr_t parameter) { return gLimit * parameter; }
 void LimitSet(intptr_t parameter, int32_t value) { gLimit = value / parameter; }
 
@@ -201,6 +208,7 @@ TAVImethodDefinition probe_CounterSharedMethods[] = {
     {Fn(Bracket), nullptr, "Bracket(byref name as String, byref length as Integer) as Boolean", 4, 0, nullptr},
     {Fn(Where), nullptr, "Where(item as FolderItem) as String", 4, 0, nullptr},
     {Fn(Total), nullptr, "Total(values as Variant) as Int64", 4, 0, nullptr},
+    {Fn(Squares), nullptr, "Squares(count as Integer) as Integer()", 4, 0, nullptr},
 };
 
 TAVIclassDefinition probe_Counter = {
