@@ -246,6 +246,9 @@ const ToolCase kCases[] = {
      {"call", "{probe}", "ProbeCounterQVR.Total", "array:Int8:1,300"}, 2, {}, true, "parameter values(1) as Int8"},
     {"UnknownArrayElementTypeExitsTwo",
      {"call", "{probe}", "ProbeCounterQVR.Total", "array:Fish:1"}, 2, {}, true, "element type"},
+    {"UnknownMemberOfAClassWithoutArgumentsIsNamed",
+     {"call", "{probe}", "ProbeCounterQVR.Vanish"}, 2, {}, true,
+     "the class ProbeCounterQVR has no method Vanish, shared or on an instance"},
     {"InstanceMethodStillNeedsItsInstance",
      {"call", "{probe}", "ProbeCounterQVR.Bump"}, 2, {}, true, "is called on an instance"},
 };

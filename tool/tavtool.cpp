@@ -246,8 +246,10 @@ Target ClassMethod(const tavhost::HostClass& cls, const std::string& member, siz
     const std::string name = wanted ? wanted->name : member;
     const MethodsOfName shared = cls.SharedMethodsNamed(name);
     if (!shared.empty()) return PickMethod(cls, member, shared, argumentCount, false);
+    const MethodsOfName methods = cls.MethodsNamed(name);
+    if (methods.empty()) Fail("the class " + cls.name() + " has no method " + name + ", shared or on an instance");
     if (argumentCount == 0) Fail(cls.name() + "." + member + " is called on an instance, given as the first argument");
-    return PickMethod(cls, member, cls.MethodsNamed(name), argumentCount - 1, true);
+    return PickMethod(cls, member, methods, argumentCount - 1, true);
 }
 
 Target GlobalMethod(const std::string& methodName, size_t argumentCount) {
