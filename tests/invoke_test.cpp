@@ -6,8 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 
+#include "classes/arrays.h"
+#include "classes/folderitems.h"
 #include "graphics/png.h"
 #include "host_fixture.h"
 #include "invoke/invoke.h"
@@ -241,8 +246,10 @@ TEST_P(InvokeDeclaredRefusals, NameWhatCannotCross) {
 INSTANTIATE_TEST_SUITE_P(
     Declared, InvokeDeclaredRefusals,
     ::testing::Values(
-        DeclaredRefusalCase{"ByRef parameter", "Bump(byref v as Integer)", AsFunction(Bump), {"1"},
-                            "cannot pass parameter v as Integer (ByRef or ParamArray)"},
+        DeclaredRefusalCase{"ParamArray parameter", "Bump(paramarray v as Integer)", AsFunction(Bump), {"1"},
+                            "cannot pass parameter v as Integer (ParamArray)"},
+        DeclaredRefusalCase{"ByRef Currency", "Bump(byref v as Currency)", AsFunction(Bump), {"1"},
+                            "cannot pass parameter v as Currency (ByRef)"},
         DeclaredRefusalCase{"Currency result", "Price() as Currency", AsFunction(Price), {},
                             "cannot read a result of type Currency"},
         DeclaredRefusalCase{"object of a class other than TextEncoding", "Pick(o as FolderItem) as FolderItem",
@@ -251,6 +258,193 @@ INSTANTIATE_TEST_SUITE_P(
                             "cannot supply the default 300 of parameter v as Int8"},
         DeclaredRefusalCase{"method without a function", "Same(v as Integer) as Integer", nullptr, {"1"},
                             "has no function to call"}),
+    [](const auto& info) { return CaseName(info.param.what); });
+
+// ---------------------------------------------------------------------------
+// ByRef parameters: the callee gets the variable's address and leaves its
+// value there; a String or object in it is the variable's one reference.
+
+void Halve(double* v) { *v /= 2; }
+void Flip(bool* b) { *b = !*b; }
+// Swaps two variables' values: each reference moves with its value.
+int32_t Swap(TAVIstringStruct** a, TAVIstringStruct** b) {
+    std::swap(*a, *b);
+    return 2;
+}
+// Gives back the variable's reference on its old value and stores a new one.
+void Replace(TAVIstringStruct** s, int32_t n) {
+    const std::string old = *s ? tavhost::Bytes(*s) : "nil";
+    if (*s) tavhost::services::UnlockString(*s);
+    *s = tavhost::NewString(old + "+" + std::to_string(n), kTAVIEncodingUTF8);
+}
+
+struct ByRefCase {
+    const char* what;
+    const char* declaration;
+    TAVIfunction function;
+    std::vector<std::string> arguments;
+    int64_t result;                  // the result when it is an integer, else 0
+    std::vector<std::string> after;  // each variable, as Shown below
+};
+
+// An Integer as its digits, a Double as std::to_string writes it, a Boolean as true or false, a
+// String as its bytes or nil.
+std::string Shown(const tavhost::Result& value) {
+    switch (value.type().category) {
+        case tavhost::TypeCategory::Real: return std::to_string(value.real());
+        case tavhost::TypeCategory::Boolean: return value.integer() ? "true" : "false";
+        case tavhost::TypeCategory::String: return value.string() ? tavhost::Bytes(value.string()) : "nil";
+        default: return std::to_string(value.integer());
+    }
+}
+
+class InvokeByRef : public InvokeTest, public ::testing::WithParamInterface<ByRefCase> {};
+
+TEST_P(InvokeByRef, VariablesHoldWhatTheCalleeLeft) {
+    const ByRefCase& c = GetParam();
+    {
+        tavhost::Invocation invocation = tavhost::Invoke(c.function, Parsed(c.declaration), c.arguments);
+        ASSERT_TRUE(invocation.called()) << invocation.refusal;
+        EXPECT_EQ(invocation.result.integer(), c.result);
+        std::vector<std::string> after;
+        for (const tavhost::ByRefValue& variable : invocation.byRef) after.push_back(Shown(variable.value));
+        EXPECT_EQ(after, c.after);
+    }
+    // The fixture's ledger check: the variables' references went with the
+    // invocation, and the callee's releases matched what it was given.
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declared, InvokeByRef,
+    ::testing::Values(
+        ByRefCase{"Integer variable is written through", "Bump(byref v as Integer)", AsFunction(Bump), {"41"}, 0,
+                  {"42"}},
+        ByRefCase{"variable left out starts at zero", "Bump(byref v as Integer)", AsFunction(Bump), {}, 0, {"1"}},
+        ByRefCase{"Double variable", "Halve(byref v as Double)", AsFunction(Halve), {"5"}, 0, {"2.500000"}},
+        ByRefCase{"Boolean variable", "Flip(byref b as Boolean)", AsFunction(Flip), {"false"}, 0, {"true"}},
+        ByRefCase{"strings swapped keep one reference each",
+                  "Swap(byref a as String, byref b as String) as Integer", AsFunction(Swap), {"left", "right"}, 2,
+                  {"right", "left"}},
+        ByRefCase{"string replaced by the callee", "Replace(byref s as String, n as Integer)", AsFunction(Replace),
+                  {"abc", "7"}, 0, {"abc+7"}},
+        ByRefCase{"nil string replaced by the callee", "Replace(byref s as String, n as Integer)",
+                  AsFunction(Replace), {"nil", "1"}, 0, {"nil+1"}},
+        ByRefCase{"string variable left out starts nil", "Swap(byref a as String, byref b as String) as Integer",
+                  AsFunction(Swap), {"only"}, 2, {"nil", "only"}}),
+    [](const auto& info) { return CaseName(info.param.what); });
+
+TEST_F(InvokeTest, RefusalAfterAByRefStringLeavesNothing) {
+    tavhost::Invocation invocation =
+        tavhost::Invoke(AsFunction(Replace), Parsed("Replace(byref s as String, n as Integer)"), {"abc", "wide"});
+    EXPECT_FALSE(invocation.called());
+    EXPECT_THAT(invocation.refusal, HasSubstr("parameter n as Integer"));
+    EXPECT_THAT(invocation.byRef, IsEmpty());
+    EXPECT_THAT(Live(), IsEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Folder items by path and variants holding arrays: what the callee sees.
+
+// What the last callee below saw of its argument.
+std::string gSeen;
+
+void SeePath(TAVIobjectStruct* item) { gSeen = item ? tavhost::FolderItemPath(item) : "nil"; }
+
+// "Int32:1,-2" from the array's own element type and storage.
+void SeeArray(TAVIobjectStruct* v) {
+    if (!v) {
+        gSeen = "nil";
+        return;
+    }
+    const int32_t code = tavhost::ArrayElementCodeOf(v);
+    gSeen = std::string(tavhost::ArrayElementName(code)) + ":";
+    for (int32_t i = 0; i <= tavhost::ArrayUBoundOf(v); ++i) {
+        const void* at = tavhost::ArrayElementAddress(v, i);
+        std::string element;
+        if (code == tavhost::kElementString) {
+            TAVIstringStruct* s = nullptr;
+            std::memcpy(&s, at, sizeof s);
+            element = s ? tavhost::Bytes(s) : "nil";
+        } else if (code == tavhost::kElementDouble) {
+            double d = 0;
+            std::memcpy(&d, at, sizeof d);
+            element = std::to_string(d);
+        } else if (code == tavhost::kElementInt32) {
+            int32_t whole = 0;
+            std::memcpy(&whole, at, sizeof whole);
+            element = std::to_string(whole);
+        } else {
+            // Int64 whole; the narrower ones here are unsigned, zero-extended.
+            int64_t whole = 0;
+            std::memcpy(&whole, at, tavhost::ArrayElementSize(code));
+            element = std::to_string(whole);
+        }
+        gSeen += (i ? "," : "") + element;
+    }
+}
+
+struct ObjectArgumentCase {
+    const char* what;
+    const char* declaration;
+    TAVIfunction function;
+    std::string argument;
+    const char* seen;     // what the callee saw; null when the call is refused
+    const char* refusal;  // a fragment of the refusal
+};
+
+class InvokeObjectArguments : public InvokeTest, public ::testing::WithParamInterface<ObjectArgumentCase> {};
+
+TEST_P(InvokeObjectArguments, ReachTheCalleeAndGoWithTheCall) {
+    const ObjectArgumentCase& c = GetParam();
+    gSeen.clear();
+    tavhost::Invocation invocation = tavhost::Invoke(c.function, Parsed(c.declaration), {c.argument});
+    if (c.seen) {
+        ASSERT_TRUE(invocation.called()) << invocation.refusal;
+        EXPECT_EQ(gSeen, c.seen);
+    } else {
+        EXPECT_FALSE(invocation.called());
+        EXPECT_THAT(invocation.refusal, HasSubstr(c.refusal));
+        EXPECT_EQ(gSeen, "") << "refused before the call";
+    }
+    // The item, the array and every string element are gone with the call.
+    EXPECT_THAT(Live(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declared, InvokeObjectArguments,
+    ::testing::Values(
+        ObjectArgumentCase{"folder item by path", "See(f as FolderItem)", AsFunction(SeePath), "path:/tmp/a/b/",
+                           "/tmp/a/b", nullptr},
+        ObjectArgumentCase{"nil folder item", "See(f as FolderItem)", AsFunction(SeePath), "nil", "nil", nullptr},
+        ObjectArgumentCase{"folder item without its prefix", "See(f as FolderItem)", AsFunction(SeePath), "/tmp",
+                           nullptr, "expected path:PATH or nil"},
+        ObjectArgumentCase{"Int32 array", "See(v as Variant)", AsFunction(SeeArray), "array:Int32:1,-2,3",
+                           "Int32:1,-2,3", nullptr},
+        ObjectArgumentCase{"type name in any letter case", "See(v as Variant)", AsFunction(SeeArray),
+                           "Array:uint8:255,&h10", "UInt8:255,16", nullptr},
+        ObjectArgumentCase{"Double array", "See(v as Variant)", AsFunction(SeeArray), "array:Double:1.5,-2e3",
+                           "Double:1.500000,-2000.000000", nullptr},
+        ObjectArgumentCase{"Boolean array", "See(v as Variant)", AsFunction(SeeArray), "array:Boolean:true,FALSE",
+                           "Boolean:1,0", nullptr},
+        ObjectArgumentCase{"Int64 array keeps 64 bits", "See(v as Variant)", AsFunction(SeeArray),
+                           "array:Int64:-9223372036854775808", "Int64:-9223372036854775808", nullptr},
+        ObjectArgumentCase{"String array holds its own references", "See(v as Variant)", AsFunction(SeeArray),
+                           "array:String:a,,nil", "String:a,,nil", nullptr},
+        ObjectArgumentCase{"empty array", "See(v as Variant)", AsFunction(SeeArray), "array:Int32:", "Int32:",
+                           nullptr},
+        ObjectArgumentCase{"nil variant", "See(v as Variant)", AsFunction(SeeArray), "nil", "nil", nullptr},
+        ObjectArgumentCase{"element past its type's range", "See(v as Variant)", AsFunction(SeeArray),
+                           "array:Int8:1,128", nullptr, "\"128\" for parameter v(1) as Int8"},
+        ObjectArgumentCase{"element refused after earlier ones", "See(v as Variant)",
+                           AsFunction(SeeArray), "array:Boolean:true,maybe", nullptr, "v(1) as Boolean"},
+        ObjectArgumentCase{"unknown element type", "See(v as Variant)", AsFunction(SeeArray), "array:Fish:1",
+                           nullptr, "array element type"},
+        ObjectArgumentCase{"no element type", "See(v as Variant)", AsFunction(SeeArray), "array:Int32", nullptr,
+                           "array element type"},
+        ObjectArgumentCase{"Text elements have no spelling", "See(v as Variant)", AsFunction(SeeArray),
+                           "array:Text:a", nullptr, "cannot pass parameter v(0) as Text"},
+        ObjectArgumentCase{"variant without the array prefix", "See(v as Variant)", AsFunction(SeeArray), "1,2",
+                           nullptr, "expected array:TYPE:V1,V2,... or nil"}),
     [](const auto& info) { return CaseName(info.param.what); });
 
 // ---------------------------------------------------------------------------

@@ -20,8 +20,10 @@ namespace {
 
 const std::string kTool = TAV_TOOL_PATH;
 const std::string kCodecs = std::string(TAV_PLUGIN_DIR) + "/libTWNetCodecs.so";
-// Stands for the codecs plug-in's path in the cases' arguments.
+const std::string kProbe = TAV_PROBE_PATH;
+// Stand for the plug-ins' paths in the cases' arguments.
 const std::string kCodecsToken = "{codecs}";
+const std::string kProbeToken = "{probe}";
 
 struct Outcome {
     int status = -1;
@@ -29,13 +31,15 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the tool with `args`, collecting both output streams to their end.
-Outcome RunTool(const std::vector<std::string>& args) {
+// Runs the tool with `args` and `input` as its standard input, collecting
+// both output streams to their end.
+Outcome RunTool(const std::vector<std::string>& args, const std::string& input = {}) {
     Outcome outcome;
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
     pid_t child = fork();
     if (child == 0) {
+        dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
@@ -44,8 +48,13 @@ Outcome RunTool(const std::vector<std::string>& args) {
         execv(kTool.c_str(), argv.data());
         _exit(127);
     }
+    close(in[0]);
     close(out[1]);
     close(err[1]);
+    // The inputs are far smaller than a pipe holds, so this never waits.
+    if (!input.empty() && write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+        return outcome;
+    close(in[1]);
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&outcome.out, &outcome.err};
     int open = 2;
@@ -69,6 +78,11 @@ Outcome RunTool(const std::vector<std::string>& args) {
 }
 
 struct ToolCase {
+    ToolCase(const char* name, std::vector<std::string> args, int status, std::vector<std::string> out, bool exact,
+             const char* errHas, std::string input = {})
+        : name(name), args(std::move(args)), status(status), out(std::move(out)), exact(exact), errHas(errHas),
+          input(std::move(input)) {}
+
     const char* name;
     std::vector<std::string> args;
     int status;
@@ -77,14 +91,17 @@ struct ToolCase {
     std::vector<std::string> out;
     bool exact;
     const char* errHas;  // a fragment of standard error, or null
+    std::string input;   // the tool's standard input
 };
 
 // Test listings show a case by its name, not its bytes.
 void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<std::string> Expand(std::vector<std::string> args) {
-    for (std::string& a : args)
+    for (std::string& a : args) {
         if (a == kCodecsToken) a = kCodecs;
+        if (a == kProbeToken) a = kProbe;
+    }
     return args;
 }
 
@@ -92,7 +109,7 @@ class ToolTest : public testing::TestWithParam<ToolCase> {};
 
 TEST_P(ToolTest, PrintsAndExitsAsExpected) {
     const ToolCase& c = GetParam();
-    Outcome outcome = RunTool(Expand(c.args));
+    Outcome outcome = RunTool(Expand(c.args), c.input);
     EXPECT_EQ(outcome.status, c.status) << "stderr: " << outcome.err;
     if (c.exact) {
         std::string expected;
@@ -170,12 +187,70 @@ const ToolCase kCases[] = {
      {"--help"}, 0,
      {"TextEncoding  UTF-8, UTF-16, UTF-32, ASCII, Latin-1, Windows-1252,\n",
       "                        MacRoman, none, a numeric code, or nil\n",
-      "Picture       png:PATH", "--pixmap", "--out PATH.png", "--out-self PATH.png", "--time"},
+      "Picture       png:PATH", "FolderItem    path:PATH", "Variant       array:TYPE:V1,V2,...",
+      "byref parameter prints as NAME = VALUE", "--pixmap", "--out PATH.png", "--out-self PATH.png", "--time"},
      false, nullptr},
     {"UnloadablePluginExitsTwo",
      {"list", "/nonexistent/libNothing.so"}, 2, {}, true, "libNothing.so"},
     {"NoCommandPrintsUsage",
      {}, 2, {}, true, "usage:"},
+    {"SharedMethodTakesNoInstance",
+     {"call", "{probe}", "ProbeCounterQVR.Made"}, 0, {"0"}, true, nullptr},
+    {"SharedMethodReadsTheToolsStandardInput",
+     {"call", "{probe}", "probecounterqvr.readword"}, 0,
+     {R"("first" (5 bytes, encoding UTF-8 0x8000100))"}, true, nullptr, "  first second\n"},
+    {"SharedMethodAtTheEndOfInputGivesNil",
+     {"call", "{probe}", "ProbeCounterQVR.ReadWord"}, 0, {"nil"}, true, nullptr},
+    {"SharedMethodByFullDeclaration",
+     {"call", "{probe}", "ProbeCounterQVR.Made() as Integer"}, 0, {"0"}, true, nullptr},
+    {"SharedMethodWithTooManyArgumentsExitsTwo",
+     {"call", "{probe}", "ProbeCounterQVR.Made", "1"}, 2, {}, true,
+     "has no shared method Made taking 1 argument(s)"},
+    {"ScannedIntegerPrintsAfterTheCount",
+     {"call", "{probe}", "ProbeCounterQVR.ScanInteger"}, 0, {"1", "value = 42"}, true, nullptr, "42 rest\n"},
+    {"ScanOfLettersSetsTheVariableToZero",
+     {"call", "{probe}", "ProbeCounterQVR.ScanInteger", "9"}, 0, {"0", "value = 0"}, true, nullptr, "abc\n"},
+    {"ScanAtTheEndOfInputCountsMinusOne",
+     {"call", "{probe}", "ProbeCounterQVR.ScanInteger", "9"}, 0, {"-1", "value = 0"}, true, nullptr},
+    {"ByRefStringsPrintInDeclaredOrder",
+     {"call", "{probe}", "ProbeCounterQVR.Bracket", "ab", "0"}, 0,
+     {"true", R"(name = "[ab]" (4 bytes, encoding UTF-8 0x8000100))", "length = 4"}, true, nullptr},
+    {"ByRefStringLeftOutStartsNil",
+     {"call", "{probe}", "ProbeCounterQVR.Bracket"}, 0,
+     {"false", R"(name = "[]" (2 bytes, encoding UTF-8 0x8000100))", "length = 2"}, true, nullptr},
+    {"ByRefInitialValueOfTheWrongTypeExitsTwo",
+     {"call", "{probe}", "ProbeCounterQVR.ScanInteger", "many"}, 2, {}, true, "parameter value as Integer"},
+    {"ObjectResultPrintsEachProperty",
+     {"call", "{probe}", "ProbeCounterQVR.Create", "5"}, 0,
+     {"ProbeCounterQVR", "  Serial = 1", "  Level = 5", "  Ratio = 0", "  Label = nil", "  Armed = false",
+      "  Small = 0", "  Big = 0", "  Partner = nil", "  Scaled = 50", "  Wide = 0", "  Gain = 0",
+      "  Disarmed = true", "  Title = nil", "  Doubled = 10"},
+     true, nullptr},
+    {"ArrayResultPrintsEachElement",
+     {"call", "{probe}", "ProbeCounterQVR.Squares", "3"}, 0,
+     {"array of Int32, upper bound 2", "  (0) = 0", "  (1) = 1", "  (2) = 4"}, true, nullptr},
+    {"EmptyArrayResultHasNoElementLines",
+     {"call", "{probe}", "ProbeCounterQVR.Squares", "0"}, 0, {"array of Int32, upper bound -1"}, true, nullptr},
+    {"FolderItemArgumentByPath",
+     {"call", "{probe}", "ProbeCounterQVR.Where", "path:/tmp/no/such/item"}, 0,
+     {R"("/tmp/no/such/item" (17 bytes, encoding UTF-8 0x8000100))"}, true, nullptr},
+    {"FolderItemWithoutPrefixExitsTwo",
+     {"call", "{probe}", "ProbeCounterQVR.Where", "/tmp"}, 2, {}, true, "expected path:PATH or nil"},
+    {"VariantHoldsAnInt32Array",
+     {"call", "{probe}", "ProbeCounterQVR.Total", "array:Int32:1,2,3"}, 0, {"6"}, true, nullptr},
+    {"VariantHoldsAnEmptyArray",
+     {"call", "{probe}", "ProbeCounterQVR.Total", "ARRAY:int32:"}, 0, {"0"}, true, nullptr},
+    {"StringArrayElementsAreReleasedWithTheArray",
+     {"call", "{probe}", "ProbeCounterQVR.Total", "array:String:a,b"}, 0, {"0"}, true, nullptr},
+    {"ArrayElementOfTheWrongTypeExitsTwo",
+     {"call", "{probe}", "ProbeCounterQVR.Total", "array:Int8:1,300"}, 2, {}, true, "parameter values(1) as Int8"},
+    {"UnknownArrayElementTypeExitsTwo",
+     {"call", "{probe}", "ProbeCounterQVR.Total", "array:Fish:1"}, 2, {}, true, "element type"},
+    {"UnknownMemberOfAClassWithoutArgumentsIsNamed",
+     {"call", "{probe}", "ProbeCounterQVR.Vanish"}, 2, {}, true,
+     "the class ProbeCounterQVR has no method Vanish, shared or on an instance"},
+    {"InstanceMethodStillNeedsItsInstance",
+     {"call", "{probe}", "ProbeCounterQVR.Bump"}, 2, {}, true, "is called on an instance"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tavtool, ToolTest, testing::ValuesIn(kCases),

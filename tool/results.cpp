@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "classes/arrays.h"
 #include "classes/encodings.h"
 #include "classes/objects.h"
 #include "classes/strings.h"
+#include "core/host.h"
 #include "graphics/pictures.h"
 
 namespace tavtool {
@@ -15,6 +18,9 @@ namespace tavtool {
 namespace {
 
 using tavhost::TypeCategory;
+
+std::string DescribeObject(TAVIobjectStruct* object);
+std::string DescribeArray(TAVIarrayStruct* array);
 
 std::string Hex(uint64_t value) {
     char text[24];
@@ -54,6 +60,50 @@ std::string Shortest(Number value) {
     return std::string(text, result.ptr);
 }
 
+// "ProbeCounterQVR", then each property as "  Name = value"; an object in a
+// property shows as its class name alone, so that no cycle of objects runs on.
+std::string DescribeObject(TAVIobjectStruct* object) {
+    std::string text = tavhost::ClassName(object);
+    const tavhost::HostClass* cls = tavhost::FindClass(text);
+    if (!cls) return text;
+    for (const tavhost::PropertySpec* declared : cls->AllProperties()) {
+        text += "\n  " + declared->name + " = ";
+        tavhost::PropertyValue value;
+        if (!tavhost::ReadProperty(object, *declared, value)) {
+            text += "(not readable)";
+            continue;
+        }
+        const tavhost::CallType type = tavhost::CallTypeOf(declared->type, false);
+        tavhost::Slot slot{};
+        if (value.reference) slot.pointer = const_cast<void*>(value.reference->handle);
+        else if (type.category == TypeCategory::Real && type.bits == 32) slot.f32 = static_cast<float>(value.real);
+        else if (type.category == TypeCategory::Real) slot.f64 = value.real;
+        else slot.SetBits(static_cast<uint64_t>(value.integer), type.bits);
+        text += DescribeValue(type, slot, false);
+        // The reference the read handed over goes once the value is shown.
+        if (value.reference)
+            tavhost::Host::Instance().ledger().Release(value.reference->handle, value.reference->kind, "tavtool");
+    }
+    return text;
+}
+
+// "array of Int32, upper bound 2", then each element as "  (0) = 1".
+std::string DescribeArray(TAVIarrayStruct* array) {
+    const int32_t code = tavhost::ArrayElementCodeOf(array);
+    const int32_t last = tavhost::ArrayUBoundOf(array);
+    const char* name = tavhost::ArrayElementName(code);
+    std::string text = std::string("array of ") + name + ", upper bound " + std::to_string(last);
+    const tavhost::CallType type = tavhost::CallTypeOf(name, false);
+    for (int32_t i = 0; i <= last; ++i) {
+        tavhost::Slot slot{};
+        std::memcpy(&slot, tavhost::ArrayElementAddress(array, i), tavhost::ArrayElementSize(code));
+        text += "\n  (" + std::to_string(i) + ") = ";
+        // Text has no reading here; the others are borrowed from the array.
+        text += type.category == TypeCategory::Text ? "(Text)" : DescribeValue(type, slot, false);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string DescribePicture(TAVIpictureStruct* picture) {
@@ -64,48 +114,49 @@ std::string DescribePicture(TAVIpictureStruct* picture) {
     return text;
 }
 
-void PrintResult(const tavhost::Result& result) {
-    const tavhost::CallType& type = result.type();
-    const tavhost::Slot& slot = result.slot();
+std::string DescribeValue(const tavhost::CallType& type, const tavhost::Slot& slot, bool expand) {
     switch (type.category) {
-        case TypeCategory::Void: return;
-        case TypeCategory::Signed: std::printf("%lld\n", static_cast<long long>(result.integer())); return;
-        case TypeCategory::Unsigned:
-            std::printf("%llu\n", static_cast<unsigned long long>(slot.Unsigned(type.bits)));
-            return;
-        case TypeCategory::Colour:
-            std::printf(slot.u32 > 0xFFFFFF ? "&c%08lX\n" : "&c%06lX\n", static_cast<unsigned long>(slot.u32));
-            return;
-        case TypeCategory::Real:
-            std::printf("%s\n", type.bits == 32 ? Shortest(slot.f32).c_str() : Shortest(slot.f64).c_str());
-            return;
-        case TypeCategory::Boolean: std::printf("%s\n", slot.u8 ? "true" : "false"); return;
+        case TypeCategory::Void: return {};
+        case TypeCategory::Signed: return std::to_string(slot.Signed(type.bits));
+        case TypeCategory::Unsigned: return std::to_string(slot.Unsigned(type.bits));
+        case TypeCategory::Colour: {
+            char text[16];
+            std::snprintf(text, sizeof text, slot.u32 > 0xFFFFFF ? "&c%08lX" : "&c%06lX",
+                          static_cast<unsigned long>(slot.u32));
+            return text;
+        }
+        case TypeCategory::Real: return type.bits == 32 ? Shortest(slot.f32) : Shortest(slot.f64);
+        case TypeCategory::Boolean: return slot.u8 ? "true" : "false";
         case TypeCategory::String: {
-            TAVIstringStruct* string = result.string();
-            if (!string) {
-                std::printf("nil\n");
-                return;
-            }
+            auto* string = static_cast<TAVIstringStruct*>(slot.pointer);
+            if (!string) return "nil";
             const std::string bytes = tavhost::Bytes(string);
-            std::printf("%s (%zu bytes, encoding %s)\n", Quoted(bytes).c_str(), bytes.size(),
-                        DescribeEncoding(tavhost::Encoding(string)).c_str());
-            return;
+            return Quoted(bytes) + " (" + std::to_string(bytes.size()) + " bytes, encoding " +
+                   DescribeEncoding(tavhost::Encoding(string)) + ")";
         }
         case TypeCategory::Object: {
-            TAVIobjectStruct* object = result.object();
-            if (object && tavhost::IsPicture(object)) {
-                std::printf("%s\n", DescribePicture(object).c_str());
-                return;
-            }
-            std::printf("%s\n", object ? tavhost::ClassName(object).c_str() : "nil");
-            return;
+            auto* object = static_cast<TAVIobjectStruct*>(slot.pointer);
+            if (!object) return "nil";
+            if (tavhost::IsPicture(object)) return DescribePicture(object);
+            if (!expand) return tavhost::ClassName(object);
+            return tavhost::IsArray(object) ? DescribeArray(object) : DescribeObject(object);
         }
-        case TypeCategory::Pointer:
-            std::printf("%s\n", result.pointer() ? Hex(reinterpret_cast<uintptr_t>(result.pointer())).c_str() : "nil");
-            return;
+        case TypeCategory::Pointer: return slot.pointer ? Hex(reinterpret_cast<uintptr_t>(slot.pointer)) : "nil";
         case TypeCategory::Currency:
-        case TypeCategory::Text: return;
+        case TypeCategory::Text: break;
     }
+    return {};
+}
+
+void PrintResult(const tavhost::Result& result) {
+    if (result.type().category == TypeCategory::Void) return;
+    std::printf("%s\n", DescribeValue(result.type(), result.slot()).c_str());
+}
+
+void PrintByRef(const std::vector<tavhost::ByRefValue>& byRef) {
+    for (const tavhost::ByRefValue& variable : byRef)
+        std::printf("%s = %s\n", variable.name.c_str(),
+                    DescribeValue(variable.value.type(), variable.value.slot()).c_str());
 }
 
 }  // namespace tavtool

@@ -61,14 +61,18 @@ void PrintUsage(std::FILE* to) {
                  "usage: tavtool [options] list PLUGIN.so...\n"
                  "       tavtool [options] call PLUGIN.so METHOD [ARG...]\n"
                  "       tavtool [options] call PLUGIN.so CLASS.METHOD INSTANCE [ARG...]\n"
+                 "       tavtool [options] call PLUGIN.so CLASS.SHAREDMETHOD [ARG...]\n"
                  "\n"
                  "  list  load the plug-ins in order, start them and list what they registered,\n"
                  "        as the host sees it\n"
                  "  call  call a registered global method and print its result; METHOD is a name\n"
-                 "        (EncodeBase64) or a full declaration. CLASS.METHOD calls a method of a\n"
-                 "        host class, class extensions included (Picture.RotateQVR), on the\n"
-                 "        instance given first. Each ARG is read as its parameter's type; missing\n"
-                 "        trailing ARGs take the declared defaults:\n"
+                 "        (EncodeBase64) or a full declaration. CLASS.METHOD calls a shared method\n"
+                 "        of the class with no instance (StdinQVR.ReadInteger; it reads the tool's\n"
+                 "        own standard input) or, when the class has no shared method of that\n"
+                 "        name, a method of the class, class extensions included\n"
+                 "        (Picture.RotateQVR), on the instance given first. Each ARG is read as\n"
+                 "        its parameter's type; missing trailing ARGs take the declared defaults\n"
+                 "        (a byref parameter without one starts empty):\n"
                  "          String        the argument's bytes (UTF-8), hex:DIGITS or file:PATH for\n"
                  "                        raw bytes (no encoding), nil for no string, text:BYTES\n"
                  "                        for bytes that would otherwise look like a prefix or nil\n"
@@ -79,8 +83,15 @@ void PrintUsage(std::FILE* to) {
                  "          TextEncoding  %s\n"
                  "          Picture       png:PATH (a PNG with alpha makes a picture with an alpha\n"
                  "                        channel), or nil\n"
+                 "          FolderItem    path:PATH (which need not exist), or nil\n"
+                 "          Variant       array:TYPE:V1,V2,... an array of TYPE (Int32, Int64, UInt8,\n"
+                 "                        Double, Boolean, String, ...), each element read as\n"
+                 "                        TYPE; array:TYPE: for none; or nil\n"
                  "          other objects nil\n"
-                 "        A picture result prints as its size (picture 30x20).\n"
+                 "        A picture result prints as its size (picture 30x20), another object as its\n"
+                 "        class and then each property as   NAME = VALUE, an array as its\n"
+                 "        element type and then each element as   (INDEX) = VALUE. After the\n"
+                 "        result, each byref parameter prints as NAME = VALUE on a line of its own.\n"
                  "\n"
                  "options (anywhere before a lone --):\n"
                  "  --host-version V   the version the host reports (default %.2f)\n"
@@ -203,30 +214,42 @@ struct Target {
     bool onInstance = false;
 };
 
-// "Picture.RotateQVR": a method of that class taking `argumentCount`
-// arguments besides the instance, by name or by full declaration.
-std::optional<Target> ClassMethod(const std::string& operand, size_t argumentCount) {
-    size_t dot = operand.find('.');
-    if (dot == std::string::npos) return std::nullopt;
-    tavhost::HostClass* cls = tavhost::FindClass(operand.substr(0, dot));
-    if (!cls) return std::nullopt;
-    const std::string member = operand.substr(dot + 1);
+using MethodsOfName = std::vector<std::pair<const tavhost::Declaration*, TAVIfunction>>;
+
+// The member of `candidates` that `member` (a name or a full declaration)
+// picks for `argumentCount` arguments besides the instance, if `onInstance`.
+Target PickMethod(const tavhost::HostClass& cls, const std::string& member, const MethodsOfName& candidates,
+                  size_t argumentCount, bool onInstance) {
     auto parsed = tavhost::ParseMethodDeclaration(member);
     const tavhost::Declaration* wanted = std::get_if<tavhost::Declaration>(&parsed);
     const bool exact = wanted && (wanted->hasParameterList || !wanted->returnType.empty());
-    const std::string name = wanted ? wanted->name : member;
     std::string registered;
-    for (const auto& [declaration, function] : cls->MethodsNamed(name)) {
-        registered += "\n  registered: " + cls->name() + "." + tavhost::CanonicalText(*declaration);
+    for (const auto& [declaration, function] : candidates) {
+        registered += "\n  registered: " + cls.name() + "." + tavhost::CanonicalText(*declaration);
         size_t required = 0;
         for (const tavhost::Parameter& p : declaration->parameters)
-            if (!p.defaultValue && !p.optional) ++required;
+            if (!p.defaultValue && !p.optional && !p.byRef) ++required;
         bool fits = exact ? tavhost::SameSignature(*declaration, *wanted)
                           : argumentCount >= required && argumentCount <= declaration->parameters.size();
-        if (fits) return Target{function, *declaration, true};
+        if (fits) return Target{function, *declaration, onInstance};
     }
-    Fail("the class " + cls->name() + " has no method " + member + " taking " + std::to_string(argumentCount) +
-         " argument(s) besides its instance" + registered);
+    Fail("the class " + cls.name() + " has no " + (onInstance ? "method " : "shared method ") + member + " taking " +
+         std::to_string(argumentCount) + " argument(s)" + (onInstance ? " besides its instance" : "") + registered);
+}
+
+// "StdinQVR.ReadInteger" or "Picture.RotateQVR": a shared method of the class
+// when it has one of that name, called with no instance; otherwise a method
+// of the class on the instance given as the first of the `argumentCount`.
+Target ClassMethod(const tavhost::HostClass& cls, const std::string& member, size_t argumentCount) {
+    auto parsed = tavhost::ParseMethodDeclaration(member);
+    const tavhost::Declaration* wanted = std::get_if<tavhost::Declaration>(&parsed);
+    const std::string name = wanted ? wanted->name : member;
+    const MethodsOfName shared = cls.SharedMethodsNamed(name);
+    if (!shared.empty()) return PickMethod(cls, member, shared, argumentCount, false);
+    const MethodsOfName methods = cls.MethodsNamed(name);
+    if (methods.empty()) Fail("the class " + cls.name() + " has no method " + name + ", shared or on an instance");
+    if (argumentCount == 0) Fail(cls.name() + "." + member + " is called on an instance, given as the first argument");
+    return PickMethod(cls, member, methods, argumentCount - 1, true);
 }
 
 Target GlobalMethod(const std::string& methodName, size_t argumentCount) {
@@ -284,10 +307,9 @@ int Call(const Options& options) {
 
     std::optional<Target> target;
     const size_t dot = methodName.find('.');
-    if (dot != std::string::npos && tavhost::FindClass(methodName.substr(0, dot))) {
-        if (arguments.empty()) Fail(methodName + " is called on an instance, given as the first argument");
-        target = ClassMethod(methodName, arguments.size() - 1);
-    }
+    if (dot != std::string::npos)
+        if (const tavhost::HostClass* cls = tavhost::FindClass(methodName.substr(0, dot)))
+            target = ClassMethod(*cls, methodName.substr(dot + 1), arguments.size());
     if (!target) target = GlobalMethod(methodName, arguments.size());
 
     const uint64_t mark = host.ledger().Mark();
@@ -298,6 +320,7 @@ int Call(const Options& options) {
         // The instance and the result drop their references before the ledger is read.
         tavhost::ArgumentValues instanceValue;
         TAVIobjectStruct* instance = nullptr;
+        // A shared method has no instance; it is called as a global one is.
         if (target->onInstance) {
             const std::string className = methodName.substr(0, dot);
             instance = MakeInstance(className, arguments.front(), instanceValue);
@@ -310,7 +333,10 @@ int Call(const Options& options) {
         if (options.time)
             std::fprintf(stderr, "time: wall %.3f s, user %.3f s\n", invocation.wallSeconds,
                          invocation.userSeconds);
-        if (!invocation.raised) PrintResult(invocation.result);
+        if (!invocation.raised) {
+            PrintResult(invocation.result);
+            tavtool::PrintByRef(invocation.byRef);
+        }
         std::fflush(stdout);
         if (!invocation.raised && !options.out.empty())
             writing = WritePicture(invocation.result.object(), options.out, "the result");

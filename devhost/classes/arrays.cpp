@@ -52,6 +52,7 @@ constexpr uint64_t kMaxStorageBytes = 0x7FFFFFF0u;
 enum class Storage { Integer, Boolean, Real, String, Object, Text };
 
 struct ElementInfo {
+    const char* name;
     int32_t code;
     size_t size;
     Storage storage;
@@ -59,20 +60,20 @@ struct ElementInfo {
 };
 
 constexpr ElementInfo kElements[] = {
-    {kElementInt32, 4, Storage::Integer, kVarTypeInteger},
-    {kElementSingle, 4, Storage::Real, kVarTypeSingle},
-    {kElementDouble, 8, Storage::Real, kVarTypeDouble},
-    {kElementString, sizeof(void*), Storage::String, kVarTypeString},
-    {kElementObject, sizeof(void*), Storage::Object, kVarTypeObject},
-    {kElementUInt8, 1, Storage::Integer, kVarTypeUInt8},
-    {kElementInt8, 1, Storage::Integer, kVarTypeInt8},
-    {kElementUInt16, 2, Storage::Integer, kVarTypeUInt16},
-    {kElementInt16, 2, Storage::Integer, kVarTypeInt16},
-    {kElementUInt32, 4, Storage::Integer, kVarTypeUInt32},
-    {kElementUInt64, 8, Storage::Integer, kVarTypeUInt64},
-    {kElementInt64, 8, Storage::Integer, kVarTypeInt64},
-    {kElementBoolean, 1, Storage::Boolean, kVarTypeBoolean},
-    {kElementText, sizeof(void*), Storage::Text, kVarTypeText},
+    {"Int32", kElementInt32, 4, Storage::Integer, kVarTypeInteger},
+    {"Single", kElementSingle, 4, Storage::Real, kVarTypeSingle},
+    {"Double", kElementDouble, 8, Storage::Real, kVarTypeDouble},
+    {"String", kElementString, sizeof(void*), Storage::String, kVarTypeString},
+    {"Object", kElementObject, sizeof(void*), Storage::Object, kVarTypeObject},
+    {"UInt8", kElementUInt8, 1, Storage::Integer, kVarTypeUInt8},
+    {"Int8", kElementInt8, 1, Storage::Integer, kVarTypeInt8},
+    {"UInt16", kElementUInt16, 2, Storage::Integer, kVarTypeUInt16},
+    {"Int16", kElementInt16, 2, Storage::Integer, kVarTypeInt16},
+    {"UInt32", kElementUInt32, 4, Storage::Integer, kVarTypeUInt32},
+    {"UInt64", kElementUInt64, 8, Storage::Integer, kVarTypeUInt64},
+    {"Int64", kElementInt64, 8, Storage::Integer, kVarTypeInt64},
+    {"Boolean", kElementBoolean, 1, Storage::Boolean, kVarTypeBoolean},
+    {"Text", kElementText, sizeof(void*), Storage::Text, kVarTypeText},
 };
 
 const ElementInfo* FindElement(int32_t code) {
@@ -404,6 +405,17 @@ struct InsertAccessor {
 };
 
 }  // namespace
+
+const char* ArrayElementName(int32_t elementCode) {
+    const ElementInfo* info = FindElement(elementCode);
+    return info ? info->name : nullptr;
+}
+
+int32_t ArrayElementCodeNamed(std::string_view name) {
+    for (const ElementInfo& info : kElements)
+        if (EqualsNoCase(info.name, name)) return info.code;
+    return -1;
+}
 
 size_t ArrayElementSize(int32_t elementCode) {
     const ElementInfo* info = FindElement(elementCode);

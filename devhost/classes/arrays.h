@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "tavi_host.h"
 
@@ -63,6 +64,11 @@ inline constexpr const char kArrayClassName[] = "Array";
 size_t ArrayElementSize(int32_t elementCode);
 // The variant type code of the elements of a code.
 int32_t ElementVarType(int32_t elementCode);
+
+// The element type's name as declarations write it ("Int32", "String"), and
+// the code of a name (any letter case); null and -1 for none.
+const char* ArrayElementName(int32_t elementCode);
+int32_t ArrayElementCodeNamed(std::string_view name);
 
 // A new array of `upperBound + 1` zeroed elements (nil for references), with
 // one reference for the caller; null for an unknown code or a bound below -1.

@@ -97,6 +97,13 @@ const PropertySpec* HostClass::FindProperty(std::string_view name) const {
     return FindNamedProperty(&HostClass::properties_, name);
 }
 
+std::vector<const PropertySpec*> HostClass::AllProperties() const {
+    std::vector<const PropertySpec*> all;
+    for (const HostClass* c = this; c; c = c->parent_)
+        for (const PropertySpec& declared : c->properties_) all.push_back(&declared);
+    return all;
+}
+
 void HostClass::AddMethod(const char* declaration, TAVIfunction function) {
     AddMethod(std::get<Declaration>(ParseMethodDeclaration(declaration)), function);
 }
@@ -109,12 +116,17 @@ TAVIfunction HostClass::FindMethod(const Declaration& wanted) const {
     return FindMethodIn(&HostClass::methods_, wanted);
 }
 
-std::vector<std::pair<const Declaration*, TAVIfunction>> HostClass::MethodsNamed(std::string_view name) const {
+std::vector<std::pair<const Declaration*, TAVIfunction>> HostClass::NamedIn(MethodList HostClass::*list,
+                                                                             std::string_view name) const {
     std::vector<std::pair<const Declaration*, TAVIfunction>> named;
     for (const HostClass* c = this; c; c = c->parent_)
-        for (const auto& [declaration, function] : c->methods_)
+        for (const auto& [declaration, function] : c->*list)
             if (EqualsNoCase(declaration.name, name)) named.emplace_back(&declaration, function);
     return named;
+}
+
+std::vector<std::pair<const Declaration*, TAVIfunction>> HostClass::MethodsNamed(std::string_view name) const {
+    return NamedIn(&HostClass::methods_, name);
 }
 
 void HostClass::AddSharedProperty(std::string name, std::string type, std::shared_ptr<const PropertyAccess> access) {
@@ -133,6 +145,10 @@ void HostClass::AddSharedMethod(Declaration declaration, TAVIfunction function) 
 
 TAVIfunction HostClass::FindSharedMethod(const Declaration& wanted) const {
     return FindMethodIn(&HostClass::sharedMethods_, wanted);
+}
+
+std::vector<std::pair<const Declaration*, TAVIfunction>> HostClass::SharedMethodsNamed(std::string_view name) const {
+    return NamedIn(&HostClass::sharedMethods_, name);
 }
 
 void HostClass::AddConstant(ConstantDeclaration constant) { constants_.push_back(std::move(constant)); }
@@ -335,6 +351,11 @@ bool Set(HostObject* object, const PropertySpec* declared, T incoming) {
 }
 
 }  // namespace
+
+bool ReadProperty(TAVIobjectStruct* handle, const PropertySpec& declared, PropertyValue& value) {
+    HostObject* object = LiveObject(handle, "ReadProperty");
+    return object && Read(object, declared, value);
+}
 
 template <class T>
 bool GetSharedProperty(std::string_view className, const char* property, T* out) {

@@ -63,6 +63,8 @@ public:
 
     void AddProperty(std::string name, std::string type, std::shared_ptr<const PropertyAccess> access = nullptr);
     const PropertySpec* FindProperty(std::string_view name) const;
+    // Every instance property, the class's own before its ancestors'.
+    std::vector<const PropertySpec*> AllProperties() const;
     void AddMethod(const char* declaration, TAVIfunction function);
     void AddMethod(Declaration declaration, TAVIfunction function);
     TAVIfunction FindMethod(const Declaration& wanted) const;
@@ -74,6 +76,8 @@ public:
     const PropertySpec* FindSharedProperty(std::string_view name) const;
     void AddSharedMethod(Declaration declaration, TAVIfunction function);
     TAVIfunction FindSharedMethod(const Declaration& wanted) const;
+    // Every shared method of that name, the class's own before its ancestors'.
+    std::vector<std::pair<const Declaration*, TAVIfunction>> SharedMethodsNamed(std::string_view name) const;
     void AddConstant(ConstantDeclaration constant);
     const ConstantDeclaration* FindConstant(std::string_view name) const;
 
@@ -92,6 +96,8 @@ private:
     using MethodList = std::vector<std::pair<Declaration, TAVIfunction>>;
     const PropertySpec* FindNamedProperty(std::vector<PropertySpec> HostClass::*list, std::string_view name) const;
     TAVIfunction FindMethodIn(MethodList HostClass::*list, const Declaration& wanted) const;
+    std::vector<std::pair<const Declaration*, TAVIfunction>> NamedIn(MethodList HostClass::*list,
+                                                                     std::string_view name) const;
     template <class Entry, class Matches>
     static const Entry* FindInChain(const HostClass* cls, std::vector<Entry> HostClass::*list, Matches matches);
 
@@ -134,6 +140,9 @@ HostObject* LiveObjectOf(TAVIobjectStruct* handle, std::string_view className, c
 // when the host has no such class.
 TAVIobjectStruct* NewObject(std::string_view className);
 std::string ClassName(TAVIobjectStruct* object);
+// A property's value as the host reads it for a program; a String or Object
+// in it carries one reference for the caller. False when it cannot be read.
+bool ReadProperty(TAVIobjectStruct* object, const PropertySpec& declared, PropertyValue& value);
 
 // Shared members and constants of a class by name, as a program reaches them
 // without an instance: null (or false) when the class or member is missing.

@@ -1,12 +1,15 @@
 #include "invoke/arguments.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "classes/arrays.h"
 #include "classes/encodings.h"
+#include "classes/folderitems.h"
 #include "classes/strings.h"
 #include "classes/textencodings.h"
 #include "core/host.h"
@@ -122,6 +125,44 @@ bool IsReference(const CallType& type) {
            type.category == TypeCategory::Pointer;
 }
 
+bool HasPrefix(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// "Int32:1,2,3" for parameter `p`: an array kept in `values`, each element
+// read as an argument of the element type would be. The array holds its own
+// reference on a String element.
+TAVIobjectStruct* ArrayFromText(const Parameter& p, const std::string& spec, ArgumentValues& values) {
+    const size_t colon = spec.find(':');
+    const int32_t code = ArrayElementCodeNamed(std::string_view(spec).substr(0, colon));
+    if (colon == std::string::npos || code < 0)
+        Refuse("\"array:" + spec + "\" for " + DescribeParameter(p) +
+               ": expected array:TYPE:V1,V2,... with TYPE the name of an array element type");
+    std::vector<std::string> texts;
+    for (size_t at = colon + 1; at <= spec.size();) {
+        const size_t comma = std::min(spec.find(',', at), spec.size());
+        texts.push_back(spec.substr(at, comma - at));
+        at = comma + 1;
+    }
+    if (texts.size() == 1 && texts[0].empty()) texts.clear();
+    TAVIarrayStruct* array = values.Keep(NewArray(code, static_cast<int32_t>(texts.size()) - 1));
+    if (!array) Refuse("cannot make the array for " + DescribeParameter(p));
+    Parameter element;
+    element.type = ArrayElementName(code);
+    const CallType elementType = CallTypeOf(element.type, false);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        element.name = p.name + "(" + std::to_string(i) + ")";
+        // The element's own value is released with the other arguments once
+        // the array holds its reference.
+        const Slot value = ArgumentFromText(element, elementType, texts[i], values);
+        std::memcpy(ArrayElementAddress(array, static_cast<int32_t>(i)), &value,
+                    ArrayElementSize(code));
+        if (elementType.category == TypeCategory::String && value.pointer)
+            services::LockString(static_cast<TAVIstringStruct*>(value.pointer));
+    }
+    return array;
+}
+
 }  // namespace
 
 TAVIstringStruct* ArgumentValues::String(std::string_view bytes, uint32_t encoding) {
@@ -137,6 +178,11 @@ TAVIobjectStruct* ArgumentValues::TextEncoding(uint32_t code) {
 TAVIobjectStruct* ArgumentValues::Keep(TAVIobjectStruct* object) {
     if (object) objects_.push_back(object);
     return object;
+}
+
+void ArgumentValues::Disown() {
+    strings_.clear();
+    objects_.clear();
 }
 
 void ArgumentValues::ReleaseAll() {
@@ -220,6 +266,16 @@ Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::strin
                 TAVIpictureStruct* picture = PictureFromPng(text.substr(4), error);
                 if (!picture) Refuse(error);
                 slot.pointer = values.Keep(picture);
+                return slot;
+            }
+            if (type.folderItem) {
+                if (!HasPrefix(text, "path:")) return bad("path:PATH or nil");
+                slot.pointer = values.Keep(NewFolderItem(text.substr(5)));
+                return slot;
+            }
+            if (type.variant) {
+                if (!HasPrefix(text, "array:")) return bad("array:TYPE:V1,V2,... or nil");
+                slot.pointer = ArrayFromText(p, text.substr(6), values);
                 return slot;
             }
             return bad("nil (no object of this class is made from an argument)");

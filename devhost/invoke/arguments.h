@@ -10,6 +10,10 @@
 //   TextEncoding  any name of an encoding, a numeric code, or nil
 //   Picture       png:PATH, a picture made from a PNG file (with an alpha
 //                 channel when the file has one), or nil
+//   FolderItem    path:PATH, an item for that path (which need not exist), or nil
+//   Variant       array:TYPE:V1,V2,... an array of an element type the host's
+//                 arrays know (Int32, Double, String, ...), each element read
+//                 as that type; array:TYPE: for no elements; or nil
 //   other classes nil; Ptr nil
 // Keywords and prefixes are read without regard to letter case.
 #ifndef TAVORA_DEVHOST_INVOKE_ARGUMENTS_H
@@ -47,6 +51,8 @@ public:
     // Takes over the caller's reference on a value made elsewhere.
     TAVIobjectStruct* Keep(TAVIobjectStruct* object);
     void ReleaseAll();
+    // Hands every reference held to the caller, without releasing any.
+    void Disown();
 
 private:
     std::vector<TAVIstringStruct*> strings_;
@@ -64,6 +70,9 @@ Slot DefaultArgument(const Parameter& p, const CallType& type, ArgumentValues& v
 
 // The name of the class of pictures, which arguments read from PNG files.
 inline constexpr const char* kPictureClassName = "Picture";
+// The classes of folder items and variants, which arguments name by path and fill with arrays.
+inline constexpr const char* kFolderItemClassName = "FolderItem";
+inline constexpr const char* kVariantClassName = "Variant";
 
 // A Double or Single as written: "1.5", "-2e3".
 std::optional<double> RealFromText(std::string_view text);

@@ -85,26 +85,45 @@ Invocation Call(TAVIfunction function, const Declaration& declaration, const std
 
     ArgumentValues values;
     std::vector<Slot> slots(parameters.size());
+    // A byref parameter is passed as the address of its variable's word.
+    std::vector<Slot*> variables(parameters.size());
     std::vector<ffi_type*> types;
     std::vector<void*> pointers;
     if (instance) {
         types.push_back(&ffi_type_pointer);
         pointers.push_back(const_cast<TAVIobjectStruct**>(instance));
     }
+    // Pointers into it are taken as it fills, so it must not move.
+    invocation.byRef.reserve(parameters.size());
     try {
         for (size_t i = 0; i < parameters.size(); ++i) {
             const Parameter& p = parameters[i];
             const CallType type = CallTypeOf(p.type, p.isArray);
-            if (p.byRef || p.paramArray)
-                throw ArgumentRefused{"cannot pass " + DescribeParameter(p) + " (ByRef or ParamArray)"};
-            if (i < arguments.size()) slots[i] = ArgumentFromText(p, type, arguments[i], values);
-            else if (p.defaultValue || p.optional) slots[i] = DefaultArgument(p, type, values);
+            if (p.paramArray) throw ArgumentRefused{"cannot pass " + DescribeParameter(p) + " (ParamArray)"};
+            if (p.byRef && !Readable(type))
+                throw ArgumentRefused{"cannot pass " + DescribeParameter(p) + " (ByRef)"};
+            // The initial value of a byref variable belongs to the variable.
+            ArgumentValues initial;
+            ArgumentValues& owner = p.byRef ? initial : values;
+            if (i < arguments.size()) slots[i] = ArgumentFromText(p, type, arguments[i], owner);
+            else if (p.defaultValue || p.optional) slots[i] = DefaultArgument(p, type, owner);
+            // A variable left out starts as a program's fresh one: zero, false or nil.
+            else if (p.byRef) slots[i] = Slot{};
             else throw ArgumentRefused{"missing an argument for " + DescribeParameter(p)};
-            types.push_back(FfiType(type));
-            pointers.push_back(&slots[i]);
+            if (p.byRef) {
+                initial.Disown();
+                invocation.byRef.push_back(ByRefValue{p.name, Result(type, slots[i])});
+                variables[i] = invocation.byRef.back().value.variable();
+                types.push_back(&ffi_type_pointer);
+                pointers.push_back(&variables[i]);
+            } else {
+                types.push_back(FfiType(type));
+                pointers.push_back(&slots[i]);
+            }
         }
     } catch (ArgumentRefused& refused) {
         invocation.refusal = std::move(refused.message);
+        invocation.byRef.clear();
         return invocation;
     }
 
@@ -112,6 +131,7 @@ Invocation Call(TAVIfunction function, const Declaration& declaration, const std
     if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types.size()), FfiType(resultType),
                      types.data()) != FFI_OK) {
         invocation.refusal = "cannot prepare a call to " + text;
+        invocation.byRef.clear();
         return invocation;
     }
     // libffi widens results narrower than a word to a whole ffi_arg.
@@ -145,7 +165,8 @@ CallType CallTypeOf(std::string_view typeName, bool isArray) {
     // The classes an argument may name by text; every other class is passed as nil.
     const bool object = type.category == TypeCategory::Object;
     return {type.category, type.size * 8, object && EqualsNoCase(typeName, kTextEncodingClassName),
-            object && EqualsNoCase(typeName, kPictureClassName)};
+            object && EqualsNoCase(typeName, kPictureClassName), object && EqualsNoCase(typeName, kFolderItemClassName),
+            object && EqualsNoCase(typeName, kVariantClassName)};
 }
 
 void Slot::SetBits(uint64_t bits, unsigned width) {

@@ -30,6 +30,8 @@ struct CallType {
     unsigned bits = 0;                           // width of the value
     bool textEncoding = false;                   // a TextEncoding, which an argument may name
     bool picture = false;                        // a Picture, which an argument may read from a PNG file
+    bool folderItem = false;                     // a FolderItem, which an argument may name by path
+    bool variant = false;                        // a Variant, which an argument may fill with an array
 };
 
 // The call type of a declared type name; `isArray` for "name() as T" and "as T()".
@@ -83,9 +85,20 @@ public:
     // Drops the result's host reference now; the result is empty afterwards.
     void Release();
 
+    // The word a byref parameter's callee reads and writes through: a String
+    // or object in it holds the variable's one reference, which a callee that
+    // stores another value gives back first.
+    Slot* variable() { return &slot_; }
+
 private:
     CallType type_;
     Slot slot_{};
+};
+
+// A byref parameter's variable as the call left it.
+struct ByRefValue {
+    std::string name;
+    Result value;
 };
 
 struct Invocation {
@@ -97,6 +110,10 @@ struct Invocation {
     // result of a call that raised.
     Result result;
     std::optional<RaisedException> raised;
+    // The byref parameters in declared order, each starting from its argument
+    // (or default) and holding what the callee left in it; empty when the
+    // call was refused.
+    std::vector<ByRefValue> byRef;
     // Wall-clock and user processor time of the call itself, in seconds:
     // converting the arguments and reading the result are not in it.
     double wallSeconds = 0.0;
@@ -106,7 +123,7 @@ struct Invocation {
 };
 
 // Calls `method` with one text per leading parameter; the parameters left out
-// take their declared defaults.
+// take their declared defaults, and byref ones without a default start empty.
 Invocation Invoke(const CallableMethod& method, const std::vector<std::string>& arguments);
 // Calls any function of the host's calling convention that `declaration` describes.
 Invocation Invoke(TAVIfunction function, const Declaration& declaration, const std::vector<std::string>& arguments);

@@ -2,7 +2,12 @@
 // and destructor count into exported counters and leave there what they found
 // in the instance data, so tests can hold the host's calls against them.
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "arrays.h"
+#include "blocks_and_paths.h"
 #include "probe_counter.h"
 #include "probe_records.h"
 #include "registration.h"
@@ -94,6 +99,61 @@ TAVIobjectStruct* Create(int32_t level) {
     return counter;
 }
 
+TAVIstringStruct* UTF8(const std::string& bytes) {
+    return TAVIBuildUnicodeString(bytes.data(), static_cast<int64_t>(bytes.size()), kTAVIEncodingUTF8);
+}
+
+// Reads the process's own standard input, as console members do: the next
+// word, or nil at its end.
+TAVIstringStruct* ReadWord() {
+    char word[64] = "";
+    if (std::scanf("%63s", word) != 1) return nullptr;
+    return UTF8(word);
+}
+
+// A scanner's count, with the scanned number in `value` (0 when none).
+int32_t ScanInteger(int32_t* value) {
+    *value = 0;
+    return std::scanf("%d", value);
+}
+
+// Replaces a byref string: the variable's reference on the old value is
+// given back, the new value's passes to it.
+bool Bracket(TAVIstringStruct** name, int32_t* length) {
+    uint32_t size = 0;
+    const char* bytes = *name ? TAVIGetStringContents(*name, &size) : nullptr;
+    const std::string bracketed = "[" + std::string(bytes ? bytes : "", bytes ? size : 0) + "]";
+    if (*name) TAVIUnlockString(*name);
+    *name = UTF8(bracketed);
+    *length = static_cast<int32_t>(bracketed.size());
+    return bytes != nullptr;
+}
+
+TAVIstringStruct* Where(TAVIfolderItemStruct* item) {
+    twPath path(item);
+    const char* native = path.GetUnixPath();
+    return native ? UTF8(native) : nullptr;
+}
+
+// The sum of a variant holding an Int32 array; 0 for anything else.
+int64_t Total(TAVIobjectStruct* values) {
+    auto* array = static_cast<TAVIInt32Array*>(values);
+    int64_t total = 0;
+    for (int32_t i = 0, last = TAVIGetArrayUBound(array); i <= last; ++i) {
+        int32_t element = 0;
+        TAVIGetArrayValue(array, i, &element);
+        total += element;
+    }
+    return total;
+}
+
+// 0, 1, 4, ... for `count` elements; its one reference passes to the caller.
+TAVIarrayStruct* Squares(int32_t count) {
+    TAVIIntegerArray* array = TAVICreateArrayInteger(count - 1);
+    for (int32_t i = 0; i < count; ++i) TAVISetArrayValue(array, i, i * i);
+    return array;
+}
+
 int32_t LimitGet(intptr_t parameter) { return gLimit * parameter; }
 void LimitSet(intptr_t parameter, int32_t value) { gLimit = value / parameter; }
 
@@ -143,6 +203,12 @@ TAVIproperty probe_CounterSharedProperties[] = {
 TAVImethodDefinition probe_CounterSharedMethods[] = {
     {Fn(Made), nullptr, "Made() as Integer", 4, 0, nullptr},
     {Fn(Create), nullptr, "Create(level as Integer) as ProbeCounterQVR", 4, 0, nullptr},
+    {Fn(ReadWord), nullptr, "ReadWord() as String", 4, 0, nullptr},
+    {Fn(ScanInteger), nullptr, "ScanInteger(byref value as Integer) as Integer", 4, 0, nullptr},
+    {Fn(Bracket), nullptr, "Bracket(byref name as String, byref length as Integer) as Boolean", 4, 0, nullptr},
+    {Fn(Where), nullptr, "Where(item as FolderItem) as String", 4, 0, nullptr},
+    {Fn(Total), nullptr, "Total(values as Variant) as Int64", 4, 0, nullptr},
+    {Fn(Squares), nullptr, "Squares(count as Integer) as Integer()", 4, 0, nullptr},
 };
 
 TAVIclassDefinition probe_Counter = {
