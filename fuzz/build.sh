@@ -31,10 +31,16 @@ for src in "$codecs"/codecs*.cpp; do
     core="$core $out/obj/$name.o"
 done
 compile devhost/language/declaration.cpp "$out/obj/declaration.o" -Idevhost
+styles=plugins/qvrutil
+compile "$styles/style_data.cpp" "$out/obj/style_data.o"
 
 for target in base64 quoted_printable url_component; do
     $CXX $common -fsanitize=fuzzer,address,undefined -I"$codecs" fuzz/$target.cpp $core -o "$out/$target"
 done
 $CXX $common -fsanitize=fuzzer,address,undefined -Idevhost fuzz/declaration.cpp "$out/obj/declaration.o" \
     -o "$out/declaration"
+for target in mac_style_data win_style_data; do
+    $CXX $common -fsanitize=fuzzer,address,undefined -I"$styles" fuzz/$target.cpp "$out/obj/style_data.o" \
+        -o "$out/$target"
+done
 touch "$out/.built"
