@@ -132,16 +132,16 @@ bool HasPrefix(std::string_view text, std::string_view prefix) {
 // "Int32:1,2,3" for parameter `p`: an array kept in `values`, each element
 // read as an argument of the element type would be. The array holds its own
 // reference on a String element.
-TAVIobjectStruct* ArrayFromText(const Parameter& p, const std::string& spec, ArgumentValues& values) {
-    const size_t colon = spec.find(':');
-    const int32_t code = ArrayElementCodeNamed(std::string_view(spec).substr(0, colon));
+TAVIobjectStruct* ArrayFromText(const Parameter& p, const std::string& written, ArgumentValues& values) {
+    const size_t colon = written.find(':');
+    const int32_t code = ArrayElementCodeNamed(std::string_view(written).substr(0, colon));
     if (colon == std::string::npos || code < 0)
-        Refuse("\"array:" + spec + "\" for " + DescribeParameter(p) +
+        Refuse("\"array:" + written + "\" for " + DescribeParameter(p) +
                ": expected array:TYPE:V1,V2,... with TYPE the name of an array element type");
     std::vector<std::string> texts;
-    for (size_t at = colon + 1; at <= spec.size();) {
-        const size_t comma = std::min(spec.find(',', at), spec.size());
-        texts.push_back(spec.substr(at, comma - at));
+    for (size_t at = colon + 1; at <= written.size();) {
+        const size_t comma = std::min(written.find(',', at), written.size());
+        texts.push_back(written.substr(at, comma - at));
         at = comma + 1;
     }
     if (texts.size() == 1 && texts[0].empty()) texts.clear();
