@@ -41,6 +41,9 @@ constexpr double kFirstHostWithAlphaPictures = 2011.04;
 // expects an unlock even after a failed lock.
 constexpr double kFirstHostReleasingFailedPictureLocks = 2012.0;
 
+// The language has Text values and the Auto type.
+constexpr double kFirstHostWithTextAndAuto = 2014.03;
+
 // String records, memory blocks and arrays are reached only through the host's
 // services; before this, plug-ins may read them directly.
 constexpr double kFirstHostWithOpaqueRecords = 2017.0;

@@ -100,6 +100,14 @@ static const uint32_t kTAVIFlagConsoleOnly = 0x8u;
 
 // Declaration records. The comments give the word index in the current layout.
 
+// An attribute of a declaration, as the language writes it before the member:
+// a name and its value text ("Deprecated" = "\"VolumeSizeQVR\""). Records of the
+// current layout point at an array of them and give its count.
+typedef struct TAVIattribute {
+    const char* name;
+    const char* value;
+} TAVIattribute;
+
 typedef struct TAVImethodDefinition {
     TAVIfunction function;     // 0: function, or the getter of a property-like method
     TAVIfunction setter;       // 1

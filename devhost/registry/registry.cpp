@@ -279,6 +279,18 @@ void InterfaceHeader(std::ostream& out, const void* record) {
     out << "version " << i->version << ", " << i->recordCount << " members";
 }
 
+// Attributes as the language writes them: Deprecated = "VolumeSizeQVR", or
+// the name alone for an empty value.
+// Version-9 records have no attribute words.
+void ListAttributes(std::ostream& out, uint32_t count, const void* attributes, int32_t version) {
+    if (version <= kTAVIRecordVersionOldest || !attributes) return;
+    const auto* attribute = static_cast<const TAVIattribute*>(attributes);
+    for (uint32_t i = 0; i < count; ++i) {
+        out << ", " << (attribute[i].name ? attribute[i].name : "?");
+        if (attribute[i].value && *attribute[i].value) out << " = " << attribute[i].value;
+    }
+}
+
 void ListMembers(std::ostream& out, const RecordDescriptor& kind, const void* record, int32_t version) {
     for (const MemberArray& array : kind.members) {
         ForEachMember(array, record, version, [&](const void* members, uint32_t i) {
@@ -287,7 +299,9 @@ void ListMembers(std::ostream& out, const RecordDescriptor& kind, const void* re
                 case Member::Method: {
                     const auto& m = At<TAVImethodDefinition>(members, i, Member::Method, version);
                     out << (m.declaration ? m.declaration : "(none)") << "  [flags " << Hex(m.flags)
-                        << (m.function ? "" : ", no function") << (m.setter ? ", setter" : "") << "]";
+                        << (m.function ? "" : ", no function") << (m.setter ? ", setter" : "");
+                    ListAttributes(out, m.attributeCount, m.attributes, version);
+                    out << "]";
                     break;
                 }
                 case Member::Property: {
@@ -480,8 +494,9 @@ std::string Registry::Listing(std::string_view plugin) const {
         const char* refused = r.accepted ? "" : "  [refused]";
         if (r.kind == RecordKind::Method) {
             const auto* m = static_cast<const TAVImethodDefinition*>(r.record);
-            out << "  method " << (m->declaration ? m->declaration : "(none)") << "  [flags " << Hex(m->flags) << "]"
-                << refused << "\n";
+            out << "  method " << (m->declaration ? m->declaration : "(none)") << "  [flags " << Hex(m->flags);
+            ListAttributes(out, m->attributeCount, m->attributes, r.announcedVersion);
+            out << "]" << refused << "\n";
             continue;
         }
         out << "  " << kind.name;

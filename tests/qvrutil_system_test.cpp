@@ -1,0 +1,1 @@
+// qvrutil: tests of this concern are added here.
