@@ -123,7 +123,21 @@ public:
             return std::nullopt;
         }
         if (!hasFunction) Fail("\"" + std::string(declaration) + "\" has neither function nor setter");
+        const Declaration& method = std::get<Declaration>(parsed);
+        for (const Parameter& parameter : method.parameters) KnownType(declaration, parameter.type);
+        KnownType(declaration, method.returnType);
         return std::get<Declaration>(std::move(parsed));
+    }
+
+    // Text and Auto came with the 2014.03 host; an older host's compiler
+    // would not know the declaration.
+    void KnownType(const char* declaration, std::string_view type) {
+        constexpr double kFirstHostWithTextAndAuto = 2014.03;
+        const std::optional<double>& version = Host::Instance().config().version;
+        if (version && *version >= kFirstHostWithTextAndAuto) return;
+        if (EqualsNoCase(type, "text") || EqualsNoCase(type, "auto"))
+            Fail("\"" + std::string(declaration) + "\": the type " + std::string(type) +
+                 " is unknown to hosts before 2014.03");
     }
 
     void Property(const TAVIproperty& property, uint32_t dataSize) {
