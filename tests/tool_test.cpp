@@ -251,6 +251,8 @@ const ToolCase kCases[] = {
      "the class ProbeCounterQVR has no method Vanish, shared or on an instance"},
     {"InstanceMethodStillNeedsItsInstance",
      {"call", "{probe}", "ProbeCounterQVR.Bump"}, 2, {}, true, "is called on an instance"},
+    {"ClassMethodOnNilRaisesWithoutReachingThePlugin",
+     {"call", "{probe}", "ProbeCounterQVR.Bump", "nil", "1"}, 1, {}, true, "exception NilObjectException"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tavtool, ToolTest, testing::ValuesIn(kCases),

@@ -153,6 +153,10 @@ bool GetSharedProperty(std::string_view className, const char* property, T* out)
 template <class T>
 bool SetSharedProperty(std::string_view className, const char* property, T value);
 
+// Whether a plug-in's class extension added the function to a class: such a
+// method takes a nil instance, where a class's own methods never see one.
+bool IsExtensionMethod(TAVIfunction function);
+
 namespace services {
 
 TAVIobjectStruct* NewInstance(const char* className);

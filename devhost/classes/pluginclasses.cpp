@@ -35,6 +35,13 @@ namespace tavhost {
 namespace {
 
 std::set<const HostClass*> gPluginClasses;
+// Methods that class extensions added, which a program may call on nil.
+std::set<TAVIfunction> gExtensionMethods;
+
+void NoteExtensionMethod(const TAVImethodDefinition& method) {
+    for (TAVIfunction function : {method.function, method.setter})
+        if (function) gExtensionMethods.insert(function);
+}
 
 bool IsPluginClass(const HostClass* cls) {
     for (const HostClass* c = cls; c; c = c->parent())
@@ -275,6 +282,10 @@ std::string MakeClass(const TAVIclassDefinition& record) {
 // pictures) is kept and listed, with nothing to add its members to.
 void Extend(const TAVIclassDefinition& record) {
     if (HostClass* cls = FindClass(record.name)) AddMembers(*cls, record);
+    for (uint32_t i = 0; record.methods && i < record.methodCount; ++i) {
+        const TAVImethodDefinition& method = MethodAt(record.methods, i, record.version);
+        NoteExtensionMethod(method);
+    }
 }
 
 // Hosts that take modules see a class extension as module members whose
@@ -290,6 +301,7 @@ void AttachExtendingMembers(const TAVImoduleDefinition& module) {
         declaration.parameters.erase(declaration.parameters.begin());
         if (method.setter) cls->AddMethod(AssigningForm(declaration), method.setter);
         if (method.function) cls->AddMethod(std::move(declaration), method.function);
+        NoteExtensionMethod(method);
     }
 }
 
@@ -327,10 +339,13 @@ void AddPluginClassServices(ServiceTable& table) {
 
 void StartPluginClasses() {
     gPluginClasses.clear();
+    gExtensionMethods.clear();
     Registry::Instance().AddActivation(&Activate);
 }
 
 }  // namespace
+
+bool IsExtensionMethod(TAVIfunction function) { return function && gExtensionMethods.count(function) != 0; }
 
 const Room pluginClassesRoom{"plug-in classes", &AddPluginClassServices, &StartPluginClasses};
 

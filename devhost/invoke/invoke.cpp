@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "classes/objects.h"
 #include "classes/textencodings.h"
 #include "core/host.h"
 #include "invoke/arguments.h"
@@ -249,6 +250,13 @@ Invocation Invoke(TAVIfunction function, const Declaration& declaration, const s
 
 Invocation InvokeOn(TAVIobjectStruct* instance, TAVIfunction function, const Declaration& declaration,
                     const std::vector<std::string>& arguments) {
+    // A program's call of a class's own method on nil never reaches the
+    // method: the host raises instead.
+    if (!instance && !IsExtensionMethod(function)) {
+        Invocation invocation;
+        invocation.raised = RaisedException{"NilObjectException", "", 0};
+        return invocation;
+    }
     return Call(function, declaration, CanonicalText(declaration), arguments, &instance);
 }
 
