@@ -24,6 +24,8 @@ const std::string kProbe = TAV_PROBE_PATH;
 // Stand for the plug-ins' paths in the cases' arguments.
 const std::string kCodecsToken = "{codecs}";
 const std::string kProbeToken = "{probe}";
+const std::string kUtil = std::string(TAV_PLUGIN_DIR) + "/qvrutil.so";
+const std::string kUtilToken = "{util}";
 
 struct Outcome {
     int status = -1;
@@ -101,6 +103,7 @@ std::vector<std::string> Expand(std::vector<std::string> args) {
     for (std::string& a : args) {
         if (a == kCodecsToken) a = kCodecs;
         if (a == kProbeToken) a = kProbe;
+        if (a == kUtilToken) a = kUtil;
     }
     return args;
 }
@@ -251,6 +254,15 @@ const ToolCase kCases[] = {
      "the class ProbeCounterQVR has no method Vanish, shared or on an instance"},
     {"InstanceMethodStillNeedsItsInstance",
      {"call", "{probe}", "ProbeCounterQVR.Bump"}, 2, {}, true, "is called on an instance"},
+    {"ItemsOfAListResultArePrintedOneByOne",
+     {"call", "{util}", "DecompileWinStyleDataQVR", "ab", "hex:01020003", "--items", "Style"}, 0,
+     {"StyleDataListQVR", "  Count = 2", "Style(1) = StyleDataQVR", "    Bold = true",
+      R"(    Text = "a" (1 bytes, encoding UTF-8 0x8000100))", "Style(2) = StyleDataQVR", "    Bold = false",
+      R"(    Text = "b" (1 bytes, encoding UTF-8 0x8000100))"},
+     false, nullptr},
+    {"ItemsNeedAListResult",
+     {"call", "{util}", "DecompileWinStyleDataQVR", "ab", "", "--items", "Style"}, 2, {"nil"}, true,
+     "--items needs a result object with an integer Count property"},
     {"ClassMethodOnNilRaisesWithoutReachingThePlugin",
      {"call", "{probe}", "ProbeCounterQVR.Bump", "nil", "1"}, 1, {}, true, "exception NilObjectException"},
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "classes/encodings.h"
+#include "classes/arrays.h"
 #include "classes/objects.h"
 #include "core/host.h"
 #include "graphics/pictures.h"
@@ -103,6 +104,8 @@ void PrintUsage(std::FILE* to) {
                  "  --out PATH.png     write a picture result there, its mask beside it as\n"
                  "                     PATH.mask.png\n"
                  "  --out-self PATH.png  write the instance, as the call left it, there\n"
+                 "  --items METHOD     after a list result, print METHOD(1) to METHOD(Count)\n"
+                 "                     of it, each as a result (--items Style)\n"
                  "  --time             print the wall and user time of the call itself to\n"
                  "                     standard error\n"
                  "\n"
@@ -136,6 +139,7 @@ struct Options {
     std::vector<std::string> operands;
     std::string out;      // where a picture result goes
     std::string outSelf;  // where the instance goes after the call
+    std::string items;    // the method that reaches the items of a list result
     bool time = false;
 };
 
@@ -279,6 +283,30 @@ TAVIobjectStruct* MakeInstance(const std::string& className, const std::string& 
     }
 }
 
+// The items of a list result, METHOD(1) to METHOD(Count), each printed as
+// "Style(1) = " and then as a result is; the exit status they call for.
+int PrintItems(TAVIobjectStruct* list, const std::string& method) {
+    const tavhost::HostClass* cls = list ? tavhost::FindClass(tavhost::ClassName(list)) : nullptr;
+    int32_t count = 0;
+    if (!cls || tavhost::IsArray(list) || !tavhost::services::GetProperty<int32_t>(list, "Count", &count))
+        Fail("--items needs a result object with an integer Count property");
+    const Target target = ClassMethod(*cls, method, 2);
+    for (int32_t i = 1; i <= count; ++i) {
+        tavhost::Invocation item = tavhost::InvokeOn(list, target.function, target.declaration, {std::to_string(i)});
+        if (!item.called()) Fail(item.refusal);
+        if (item.raised) {
+            std::fprintf(stderr, "exception %s: %s (error %ld)\n", item.raised->className.c_str(),
+                         item.raised->message.c_str(), static_cast<long>(item.raised->errorNumber));
+            return kFailed;
+        }
+        std::string text = tavtool::DescribeValue(item.result.type(), item.result.slot());
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            text.insert(at + 1, "  ");
+        std::printf("%s(%d) = %s\n", target.declaration.name.c_str(), static_cast<int>(i), text.c_str());
+    }
+    return kDone;
+}
+
 // Writes a picture and its mask; the exit status the writing calls for.
 int WritePicture(TAVIobjectStruct* object, const std::string& path, const char* what) {
     if (!object || !tavhost::IsPicture(object)) {
@@ -336,6 +364,7 @@ int Call(const Options& options) {
         if (!invocation.raised) {
             PrintResult(invocation.result);
             tavtool::PrintByRef(invocation.byRef);
+            if (!options.items.empty()) writing = PrintItems(invocation.result.object(), options.items);
         }
         std::fflush(stdout);
         if (!invocation.raised && !options.out.empty())
@@ -396,6 +425,8 @@ int Run(int argc, char** argv) {
             options.outSelf = value("--out-self needs a path");
         } else if (arg == "--time") {
             options.time = true;
+        } else if (arg == "--items") {
+            options.items = value("--items needs a method name");
         } else {
             return Usage(("unknown option " + std::string(arg)).c_str());
         }
