@@ -21,10 +21,10 @@ namespace {
 const std::string kTool = TAV_TOOL_PATH;
 const std::string kCodecs = std::string(TAV_PLUGIN_DIR) + "/libTWNetCodecs.so";
 const std::string kProbe = TAV_PROBE_PATH;
+const std::string kUtil = std::string(TAV_PLUGIN_DIR) + "/qvrutil.so";
 // Stand for the plug-ins' paths in the cases' arguments.
 const std::string kCodecsToken = "{codecs}";
 const std::string kProbeToken = "{probe}";
-const std::string kUtil = std::string(TAV_PLUGIN_DIR) + "/qvrutil.so";
 const std::string kUtilToken = "{util}";
 
 struct Outcome {
@@ -34,8 +34,9 @@ struct Outcome {
 };
 
 // Runs the tool with `args` and `input` as its standard input, collecting
-// both output streams to their end.
-Outcome RunTool(const std::vector<std::string>& args, const std::string& input = {}) {
+// both output streams to their end; with `oneStream` standard error goes
+// into standard output's pipe, as on a terminal, and shows the order of both.
+Outcome RunTool(const std::vector<std::string>& args, const std::string& input = {}, bool oneStream = false) {
     Outcome outcome;
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
@@ -43,7 +44,7 @@ Outcome RunTool(const std::vector<std::string>& args, const std::string& input =
     if (child == 0) {
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
+        dup2(oneStream ? out[1] : err[1], STDERR_FILENO);
         std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -252,6 +253,13 @@ const ToolCase kCases[] = {
     {"UnknownMemberOfAClassWithoutArgumentsIsNamed",
      {"call", "{probe}", "ProbeCounterQVR.Vanish"}, 2, {}, true,
      "the class ProbeCounterQVR has no method Vanish, shared or on an instance"},
+    {"ConsoleIntegerIsReadFromTheToolsInput",
+     {"call", "{util}", "StdinQVR.ReadInteger"}, 0, {"1", "value = 42"}, true, nullptr, "42 "},
+    {"ConsoleWordIsReadFromTheToolsInput",
+     {"call", "{util}", "StdinQVR.ReadString"}, 0,
+     {"1", R"(value = "first" (5 bytes, encoding none 0xFFFF))"}, true, nullptr, "  first second"},
+    {"ConsoleWriteGoesOutAsItsBytes",
+     {"call", "{util}", "StdoutQVR.Write", "hex:61000A"}, 0, {std::string("a\0", 2)}, true, nullptr},
     {"InstanceMethodStillNeedsItsInstance",
      {"call", "{probe}", "ProbeCounterQVR.Bump"}, 2, {}, true, "is called on an instance"},
     {"ItemsOfAListResultArePrintedOneByOne",
@@ -269,6 +277,12 @@ const ToolCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tavtool, ToolTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
+
+TEST(ToolOrder, WhatAMemberWritesComesBeforeWhatTheToolReportsAfterIt) {
+    Outcome outcome = RunTool({"--time", "call", kUtil, "StdoutQVR.Write", "written"}, {}, true);
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_EQ(outcome.out.rfind("writtentime: wall ", 0), 0u) << outcome.out;
+}
 
 // ---------------------------------------------------------------------------
 // Pictures in and out: PNG files made here, the tool's files read back.

@@ -354,9 +354,14 @@ int Call(const Options& options) {
             instance = MakeInstance(className, arguments.front(), instanceValue);
             arguments.erase(arguments.begin());
         }
+        // A member may write to standard output itself: what the tool printed
+        // before goes out first, and what the member wrote goes out before
+        // anything the tool reports about the call, on either stream.
+        std::fflush(stdout);
         tavhost::Invocation invocation =
             target->onInstance ? tavhost::InvokeOn(instance, target->function, target->declaration, arguments)
                                : tavhost::Invoke(target->function, target->declaration, arguments);
+        std::fflush(stdout);
         if (!invocation.called()) Fail(invocation.refusal);
         if (options.time)
             std::fprintf(stderr, "time: wall %.3f s, user %.3f s\n", invocation.wallSeconds,

@@ -314,7 +314,9 @@ void ListMembers(std::ostream& out, const RecordDescriptor& kind, const void* re
                     const auto& m = At<TAVImethodDefinition>(members, i, Member::Method, version);
                     out << (m.declaration ? m.declaration : "(none)") << "  [flags " << Hex(m.flags)
                         << (m.function ? "" : ", no function") << (m.setter ? ", setter" : "");
-                    ListAttributes(out, m.attributeCount, m.attributes, version);
+                    // A version 9 record ends before its attribute words.
+                    if (version > kTAVIRecordVersionOldest)
+                        ListAttributes(out, m.attributeCount, m.attributes, version);
                     out << "]";
                     break;
                 }
