@@ -177,6 +177,8 @@ const DisplayPathCase kDisplayPaths[] = {
     {"a delimiter of several bytes", "/usr/lib", " > ", kTAVIEncodingUTF8, "/ > usr > lib"},
     {"the delimiter in UTF-8", "/usr/lib", "\xBB", kTAVIEncodingLatin1, "/\xC2\xBBusr\xC2\xBBlib"},
     {"a nil delimiter joins the names", "/usr/lib", std::nullopt, kTAVIEncodingUTF8, "/usrlib"},
+    {"a file name that is no UTF-8 shows as text", "/tmp/caf\xE9/x", ":", kTAVIEncodingUTF8,
+     "/:tmp:caf\xEF\xBF\xBD:x"},
     {"a path longer than the first room", LongPath("/"), ":", kTAVIEncodingUTF8, "/" + LongPath(":")},
 };
 

@@ -344,8 +344,12 @@ TEST_F(SystemTest, ABacktraceStartsAtTheCallerAfterTheFramesSkipped) {
     std::vector<std::string> lines[3];
     for (int i = 0; i < 3; ++i) lines[i] = Lines(backtrace(5, skips[i]));
     ASSERT_GT(lines[0].size(), 3u);
-    EXPECT_THAT(lines[0][0], StartsWith(LibraryOf(reinterpret_cast<void*>(backtrace)))) << "BacktraceQVR itself";
-    EXPECT_THAT(lines[0][1], StartsWith(LibraryOf(reinterpret_cast<void*>(&LibraryOf)))) << "its caller";
+    // BacktraceQVR itself, then its caller; under a sanitizer, the sanitizer's
+    // own backtrace comes first.
+    const std::string plugin = LibraryOf(reinterpret_cast<void*>(backtrace));
+    const size_t own = lines[0][0].rfind(plugin, 0) == 0 ? 0 : 1;
+    EXPECT_THAT(lines[0][own], StartsWith(plugin)) << "BacktraceQVR itself";
+    EXPECT_THAT(lines[0][own + 1], StartsWith(LibraryOf(reinterpret_cast<void*>(&LibraryOf)))) << "its caller";
     EXPECT_THAT(lines[1], ElementsAreArray(lines[0].begin() + 2, lines[0].end()));
     EXPECT_EQ(lines[2], lines[0]) << "a negative skip skips nothing";
 
