@@ -208,6 +208,12 @@ TEST_F(FolderItems, NameDisplayNameAndParentFollowThePath) {
     host().Release(parent);
     host().Release(item);
 
+    // A name that is no UTF-8 keeps its bytes; its display name is text.
+    TAVIfolderItemStruct* latin1 = tavhost::NewFolderItem(folder_ + "/caf\xE9.txt");
+    EXPECT_EQ(StringProperty(latin1, "Name"), "caf\xE9.txt");
+    EXPECT_EQ(StringProperty(latin1, "DisplayName"), "caf\xEF\xBF\xBD.txt");
+    host().Release(latin1);
+
     TAVIfolderItemStruct* root = tavhost::NewFolderItem("/");
     EXPECT_EQ(StringProperty(root, "Name"), "/");
     EXPECT_EQ(ObjectProperty(root, "Parent"), nullptr);

@@ -3,6 +3,7 @@
 // "NativePath"; its "Name", "DisplayName" and "Parent" are filled when the
 // item is made, the parent items up to the root with them.
 #include <dirent.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,15 @@ std::string NameOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
+// A file name is any bytes; what is shown of it is text: every byte that is
+// no part of UTF-8 shows as U+FFFD.
+std::string DisplayNameOf(const std::string& name) {
+    gchar* valid = g_utf8_make_valid(name.data(), static_cast<gssize>(name.size()));
+    std::string shown = valid ? valid : "";
+    g_free(valid);
+    return shown;
+}
+
 // The parent's path; empty for the root, which has none.
 std::string ParentOf(const std::string& path) {
     if (path == "/") return {};
@@ -70,8 +80,7 @@ TAVIfolderItemStruct* MakeFolderItem(const std::string& path) {
     TAVIfolderItemStruct* item = object->handle;
     SetStringProperty(item, "NativePath", path);
     SetStringProperty(item, "Name", NameOf(path));
-    // The file system's names are shown as they are.
-    SetStringProperty(item, "DisplayName", NameOf(path));
+    SetStringProperty(item, "DisplayName", DisplayNameOf(NameOf(path)));
     std::string parentPath = ParentOf(path);
     if (!parentPath.empty()) {
         TAVIfolderItemStruct* parent = MakeFolderItem(parentPath);
