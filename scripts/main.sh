@@ -1,8 +1,8 @@
 #!/bin/sh
 # Sets everything up, builds the seven plug-ins and exercises them in the
 # development host: what each registers, a few encodings through
-# libTWNetCodecs, qvrpicture on a sample PNG (results in build/main/), and a
-# branded library run as a program.
+# libTWNetCodecs, qvrpicture on a sample PNG (results in build/main/), a few
+# qvrutil members, and a branded library run as a program.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -42,6 +42,22 @@ picture call "$plugins/qvrpicture.so" Picture.Rotate90QVR "$sample" --out "$out/
 picture call "$plugins/qvrpicture.so" Picture.RotateMemoryQVR "$sample" 30
 picture call "$plugins/qvrpicture.so" Picture.HMirrorPictureQVR "$sample" --out-self "$out/mirrored.png"
 picture --console call "$plugins/qvrpicture.so" Picture.VMirrorQVR "$sample" --out "$out/flipped-console.png"
+
+util() {
+    printf '%s' "== $*: "
+    "$tool" call "$plugins/qvrutil.so" "$@"
+}
+util ModBusCalculateRTUMessageCRCQVR 123456789
+util GetHash32QVR ABC
+util EncodingNameQVR "caf$(printf '\303\251')"
+util BitwiseXORStringBytesQVR "Tavora" 32
+util folderitem.NameExtensionQVR path:archive.tar.gz
+util folderitem.DisplayPathQVR "path:$PWD" ":"
+util folderitem.VolumeSizeQVR path:/
+util DecompileWinStyleDataQVR "Hi" hex:1B05417269616C1020300C0100 --items Style
+util GetVariantArrayValueQVR array:Double:1.5,2.5 1
+printf '%s' "== StdinQVR.ReadInteger from a pipe: "
+echo "42 apples" | "$tool" call "$plugins/qvrutil.so" StdinQVR.ReadInteger
 
 echo "== qvrprocess run as a program:"
 "$plugins/qvrprocess.so"

@@ -26,6 +26,7 @@ namespace tavhost {
 namespace {
 
 constexpr const char kVariantClassName[] = "Variant";
+constexpr const char kDateClassName[] = "Date";
 constexpr uint32_t kVariantMarker = 0x56415249;  // set once the box is filled
 
 struct VariantObject {
@@ -243,12 +244,13 @@ TAVIobjectStruct* NewVariantText(RuntimeText* value) {
 }
 
 int32_t VarType(TAVIobjectStruct* value) {
+    LogGlobalCall("VarType");
     if (!value) return kVarTypeNil;
     HostObject* object = LiveObject(value, "VarType");
     if (!object) return kVarTypeNil;
     if (IsArray(value)) return ArrayVarTypeOf(value);
     if (VariantObject* box = BoxOf(object)) return box->type;
-    HostClass* date = FindClass("Date");
+    HostClass* date = FindClass(kDateClassName);
     if (date && object->cls->IsA(date)) return kVarTypeDate;
     return kVarTypeObject;
 }
@@ -304,6 +306,9 @@ void StartVariants() {
     variant->AddProperty("DoubleValue", "Double");
     variant->AddProperty("BooleanValue", "Boolean");
     variant->AddProperty("StringValue", "String");
+    // Dates are objects with a variant type of their own, and so are their
+    // arrays (kElementObject made with kVarTypeDate).
+    AddClass(kDateClassName, FindClass("Object"))->AddProperty("TotalSeconds", "Double");
     AddGlobalMethod(TAVI_VARTYPE_DECLARATION,
                          Checked<TAVIVarType_fn>(&services::VarType));
 }

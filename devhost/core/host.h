@@ -35,6 +35,10 @@ public:
     bool stopping() const { return stopping_; }
     void Hide(const std::string& service) { config_.hiddenServices.insert(service); }
     void Unhide(const std::string& service) { config_.hiddenServices.erase(service); }
+    // The same for a global method, by name: a plug-in that asks for it again
+    // finds it once it is no longer hidden.
+    void HideGlobalMethod(const std::string& name) { config_.hiddenGlobalMethods.insert(name); }
+    void UnhideGlobalMethod(const std::string& name) { config_.hiddenGlobalMethods.erase(name); }
     // Plain pictures made from now on are GdkPixmaps (or cairo surfaces): a
     // host whose pictures come both ways, as those a program loads and makes.
     void MakePixmapPictures(bool pixmaps) { config_.pixmapPictures = pixmaps; }
