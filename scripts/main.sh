@@ -54,7 +54,7 @@ util BitwiseXORStringBytesQVR "Tavora" 32
 util folderitem.NameExtensionQVR path:archive.tar.gz
 util folderitem.DisplayPathQVR "path:$PWD" ":"
 util folderitem.VolumeSizeQVR path:/
-util DecompileWinStyleDataQVR "Hi" hex:1B05417269616C1020300C0100 --items Style
+util DecompileWinStyleDataQVR "Hi" hex:1B05417269616C1020300C010A --items Style
 util GetVariantArrayValueQVR array:Double:1.5,2.5 1
 printf '%s' "== StdinQVR.ReadInteger from a pipe: "
 echo "42 apples" | "$tool" call "$plugins/qvrutil.so" StdinQVR.ReadInteger

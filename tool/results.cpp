@@ -8,10 +8,13 @@
 
 #include "classes/arrays.h"
 #include "classes/encodings.h"
+#include "classes/memoryblocks.h"
 #include "classes/objects.h"
 #include "classes/strings.h"
+#include "classes/text.h"
 #include "core/host.h"
 #include "graphics/pictures.h"
+#include "invoke/arguments.h"
 
 namespace tavtool {
 
@@ -21,6 +24,7 @@ using tavhost::TypeCategory;
 
 std::string DescribeObject(TAVIobjectStruct* object);
 std::string DescribeArray(TAVIarrayStruct* array);
+std::string DescribeMemoryBlock(TAVImemoryBlockStruct* block);
 
 std::string Hex(uint64_t value) {
     char text[24];
@@ -87,6 +91,18 @@ std::string DescribeObject(TAVIobjectStruct* object) {
     return text;
 }
 
+// "memoryblock of 3 bytes: 616263", every byte in hex.
+std::string DescribeMemoryBlock(TAVImemoryBlockStruct* block) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    const std::string bytes = tavhost::MemoryBlockBytes(block);
+    std::string text = "memoryblock of " + std::to_string(bytes.size()) + " bytes: ";
+    for (unsigned char byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
+
 // "array of Int32, upper bound 2", then each element as "  (0) = 1".
 std::string DescribeArray(TAVIarrayStruct* array) {
     const int32_t code = tavhost::ArrayElementCodeOf(array);
@@ -138,12 +154,18 @@ std::string DescribeValue(const tavhost::CallType& type, const tavhost::Slot& sl
             auto* object = static_cast<TAVIobjectStruct*>(slot.pointer);
             if (!object) return "nil";
             if (tavhost::IsPicture(object)) return DescribePicture(object);
+            if (tavhost::ClassName(object) == tavhost::kMemoryBlockClassName) return DescribeMemoryBlock(object);
             if (!expand) return tavhost::ClassName(object);
             return tavhost::IsArray(object) ? DescribeArray(object) : DescribeObject(object);
         }
         case TypeCategory::Pointer: return slot.pointer ? Hex(reinterpret_cast<uintptr_t>(slot.pointer)) : "nil";
-        case TypeCategory::Currency:
-        case TypeCategory::Text: break;
+        case TypeCategory::Text: {
+            auto* text = static_cast<RuntimeText*>(slot.pointer);
+            if (!text) return "nil";
+            const std::string utf8 = tavhost::TextUTF8(text);
+            return Quoted(utf8) + " (" + std::to_string(utf8.size()) + " bytes, Text)";
+        }
+        case TypeCategory::Currency: break;
     }
     return {};
 }

@@ -10,7 +10,9 @@
 #include "classes/arrays.h"
 #include "classes/encodings.h"
 #include "classes/folderitems.h"
+#include "classes/memoryblocks.h"
 #include "classes/strings.h"
+#include "classes/text.h"
 #include "classes/textencodings.h"
 #include "core/host.h"
 #include "graphics/png.h"
@@ -170,6 +172,11 @@ TAVIstringStruct* ArgumentValues::String(std::string_view bytes, uint32_t encodi
     return strings_.back();
 }
 
+RuntimeText* ArgumentValues::Text(std::string_view utf8) {
+    texts_.push_back(NewText(utf8));
+    return texts_.back();
+}
+
 TAVIobjectStruct* ArgumentValues::TextEncoding(uint32_t code) {
     objects_.push_back(NewTextEncoding(code));
     return objects_.back();
@@ -182,13 +189,16 @@ TAVIobjectStruct* ArgumentValues::Keep(TAVIobjectStruct* object) {
 
 void ArgumentValues::Disown() {
     strings_.clear();
+    texts_.clear();
     objects_.clear();
 }
 
 void ArgumentValues::ReleaseAll() {
     for (TAVIstringStruct* s : strings_) Host::Instance().Release(s);
+    for (RuntimeText* t : texts_) Host::Instance().Release(t);
     for (TAVIobjectStruct* o : objects_) Host::Instance().Release(o);
     strings_.clear();
+    texts_.clear();
     objects_.clear();
 }
 
@@ -202,6 +212,29 @@ std::optional<double> RealFromText(std::string_view text) {
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
     return value;
 }
+
+namespace {
+
+// The bytes an argument writes: hex:DIGITS and file:PATH give raw bytes (no
+// encoding), text:BYTES and anything else its own UTF-8 bytes. Null for bad
+// hex digits.
+struct WrittenBytes {
+    std::string bytes;
+    bool raw;
+};
+
+std::optional<WrittenBytes> BytesFromText(std::string_view text) {
+    if (text.substr(0, 4) == "hex:") {
+        auto bytes = ParseHexBytes(text.substr(4));
+        if (!bytes) return std::nullopt;
+        return WrittenBytes{std::move(*bytes), true};
+    }
+    if (text.substr(0, 5) == "file:") return WrittenBytes{ReadFile(std::string(text.substr(5))), true};
+    if (text.substr(0, 5) == "text:") text.remove_prefix(5);
+    return WrittenBytes{std::string(text), false};
+}
+
+}  // namespace
 
 Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::string& text, ArgumentValues& values) {
     Slot slot{};
@@ -230,20 +263,14 @@ Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::strin
             if (EqualsNoCase(text, "true")) slot.u8 = 1;
             else if (!EqualsNoCase(text, "false")) return bad("true or false");
             return slot;
-        case TypeCategory::String: {
-            std::string_view t = text;
+        case TypeCategory::String:
+        case TypeCategory::Text: {
             // Only the exact word: "NIL" is three bytes of text, not a missing string.
-            if (t == "nil") return slot;
-            if (t.substr(0, 4) == "hex:") {
-                auto bytes = ParseHexBytes(t.substr(4));
-                if (!bytes) return bad("pairs of hex digits after hex:");
-                slot.pointer = values.String(*bytes, kTAVIEncodingNone);
-            } else if (t.substr(0, 5) == "file:") {
-                slot.pointer = values.String(ReadFile(text.substr(5)), kTAVIEncodingNone);
-            } else {
-                if (t.substr(0, 5) == "text:") t.remove_prefix(5);
-                slot.pointer = values.String(t, kTAVIEncodingUTF8);
-            }
+            if (text == "nil") return slot;
+            std::optional<WrittenBytes> written = BytesFromText(text);
+            if (!written) return bad("pairs of hex digits after hex:");
+            if (type.category == TypeCategory::Text) slot.pointer = values.Text(written->bytes);
+            else slot.pointer = values.String(written->bytes, written->raw ? kTAVIEncodingNone : kTAVIEncodingUTF8);
             return slot;
         }
         case TypeCategory::Object:
@@ -273,6 +300,13 @@ Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::strin
                 slot.pointer = values.Keep(NewFolderItem(text.substr(5)));
                 return slot;
             }
+            if (type.memoryBlock) {
+                if (text == "nil") return slot;
+                std::optional<WrittenBytes> written = BytesFromText(text);
+                if (!written) return bad("pairs of hex digits after hex:");
+                slot.pointer = values.Keep(NewMemoryBlock(written->bytes));
+                return slot;
+            }
             if (type.variant) {
                 if (!HasPrefix(text, "array:")) return bad("array:TYPE:V1,V2,... or nil");
                 slot.pointer = ArrayFromText(p, text.substr(6), values);
@@ -283,11 +317,10 @@ Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::strin
             if (IsNil(text)) return slot;
             return bad("nil");
         case TypeCategory::Void:
-        case TypeCategory::Currency:
-        case TypeCategory::Text: break;
+        case TypeCategory::Currency: break;
     }
-    // A scaled 64-bit number and the host's Text handle have no faithful
-    // spelling as an argument, so they are refused rather than guessed.
+    // A scaled 64-bit number has no faithful spelling as an argument, so it
+    // is refused rather than guessed.
     Refuse("cannot pass " + DescribeParameter(p));
 }
 

@@ -47,6 +47,7 @@ public:
     ~ArgumentValues() { ReleaseAll(); }
 
     TAVIstringStruct* String(std::string_view bytes, uint32_t encoding);
+    RuntimeText* Text(std::string_view utf8);
     TAVIobjectStruct* TextEncoding(uint32_t code);
     // Takes over the caller's reference on a value made elsewhere.
     TAVIobjectStruct* Keep(TAVIobjectStruct* object);
@@ -56,6 +57,7 @@ public:
 
 private:
     std::vector<TAVIstringStruct*> strings_;
+    std::vector<RuntimeText*> texts_;
     std::vector<TAVIobjectStruct*> objects_;
 };
 
@@ -73,6 +75,7 @@ inline constexpr const char* kPictureClassName = "Picture";
 // The classes of folder items and variants, which arguments name by path and fill with arrays.
 inline constexpr const char* kFolderItemClassName = "FolderItem";
 inline constexpr const char* kVariantClassName = "Variant";
+inline constexpr const char* kMemoryBlockClassName = "MemoryBlock";
 
 // A Double or Single as written: "1.5", "-2e3".
 std::optional<double> RealFromText(std::string_view text);

@@ -165,9 +165,13 @@ CallType CallTypeOf(std::string_view typeName, bool isArray) {
     const HostType& type = TypeNamed(typeName);
     // The classes an argument may name by text; every other class is passed as nil.
     const bool object = type.category == TypeCategory::Object;
-    return {type.category, type.size * 8, object && EqualsNoCase(typeName, kTextEncodingClassName),
-            object && EqualsNoCase(typeName, kPictureClassName), object && EqualsNoCase(typeName, kFolderItemClassName),
-            object && EqualsNoCase(typeName, kVariantClassName)};
+    return {type.category,
+            type.size * 8,
+            object && EqualsNoCase(typeName, kTextEncodingClassName),
+            object && EqualsNoCase(typeName, kPictureClassName),
+            object && EqualsNoCase(typeName, kFolderItemClassName),
+            object && EqualsNoCase(typeName, kVariantClassName),
+            object && EqualsNoCase(typeName, kMemoryBlockClassName)};
 }
 
 void Slot::SetBits(uint64_t bits, unsigned width) {
