@@ -167,7 +167,7 @@ CallType CallTypeOf(std::string_view typeName, bool isArray) {
     const bool object = type.category == TypeCategory::Object;
     return {type.category, type.size * 8, object && EqualsNoCase(typeName, kTextEncodingClassName),
             object && EqualsNoCase(typeName, kPictureClassName), object && EqualsNoCase(typeName, kFolderItemClassName),
-            object && EqualsNoCase(typeName, kVariantClassName)};
+            object && EqualsNoCase(typeName, kVariantClassName), object && EqualsNoCase(typeName, kGraphicsClassName)};
 }
 
 void Slot::SetBits(uint64_t bits, unsigned width) {
