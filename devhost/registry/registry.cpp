@@ -295,11 +295,11 @@ void InterfaceHeader(std::ostream& out, const void* record) {
 
 // Attributes as the language writes them: Deprecated = "VolumeSizeQVR", or
 // the name alone for an empty value.
-// Version-9 records have no attribute words.
-void ListAttributes(std::ostream& out, uint32_t count, const void* attributes, int32_t version) {
-    if (version <= kTAVIRecordVersionOldest || !attributes) return;
-    const auto* attribute = static_cast<const TAVIattribute*>(attributes);
-    for (uint32_t i = 0; i < count; ++i) {
+// Version-9 records end before the attribute words, so those are not read.
+void ListAttributes(std::ostream& out, const TAVImethodDefinition& method, int32_t version) {
+    if (version <= kTAVIRecordVersionOldest || !method.attributes) return;
+    const auto* attribute = static_cast<const TAVIattribute*>(method.attributes);
+    for (uint32_t i = 0; i < method.attributeCount; ++i) {
         out << ", " << (attribute[i].name ? attribute[i].name : "?");
         if (attribute[i].value && *attribute[i].value) out << " = " << attribute[i].value;
     }
@@ -314,7 +314,7 @@ void ListMembers(std::ostream& out, const RecordDescriptor& kind, const void* re
                     const auto& m = At<TAVImethodDefinition>(members, i, Member::Method, version);
                     out << (m.declaration ? m.declaration : "(none)") << "  [flags " << Hex(m.flags)
                         << (m.function ? "" : ", no function") << (m.setter ? ", setter" : "");
-                    ListAttributes(out, m.attributeCount, m.attributes, version);
+                    ListAttributes(out, m, version);
                     out << "]";
                     break;
                 }
@@ -509,7 +509,7 @@ std::string Registry::Listing(std::string_view plugin) const {
         if (r.kind == RecordKind::Method) {
             const auto* m = static_cast<const TAVImethodDefinition*>(r.record);
             out << "  method " << (m->declaration ? m->declaration : "(none)") << "  [flags " << Hex(m->flags);
-            ListAttributes(out, m->attributeCount, m->attributes, r.announcedVersion);
+            ListAttributes(out, *m, r.announcedVersion);
             out << "]" << refused << "\n";
             continue;
         }
