@@ -181,6 +181,7 @@ protected:
 };
 
 TEST_P(ProcessMembers, AnswerTheirFixedValuesWithoutRaising) {
+    ASSERT_NE(std::getenv("PATH"), nullptr) << "the process holds PATH, which EnvironmentQVR still does not see";
     for (const AnswerCase& c : kAnswers) {
         SCOPED_TRACE(c.what);
         tavhost::Invocation invocation = Call(c.on, c.declaration, c.arguments);

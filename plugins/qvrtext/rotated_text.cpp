@@ -1,8 +1,8 @@
-// Drawing and measuring text at an angle. This system has no text engine the
-// plug-in draws with, so both methods check their arguments, read the text
-// settings a drawing would use, and raise "UnsupportedOperationException";
-// a program catches it like any other. A nil text is no error: there is
-// nothing to draw or measure.
+// Drawing and measuring text at an angle. On this system the plug-in does
+// neither: both methods check their arguments, read the text settings a
+// drawing would use, and raise "UnsupportedOperationException", which a
+// program catches like any other. A nil text is no error: there is nothing
+// to draw or measure.
 #include "rotated_text.h"
 
 #include "errors.h"
