@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "classes/application.h"
 #include "probe/probe_counter.h"
 #include "probe_fixture.h"
 
@@ -312,6 +313,27 @@ TEST_P(PluginClassesOnEveryHost, ExtensionsAddTheirMembersToTheHostsClasses) {
     else EXPECT_EQ(dockSize, 64) << "the getter answers its parameter word";
     host().Release(block);
     host().Release(app);
+}
+
+// Console and web programs have an application object too, under a class
+// name of their own that still tells the kind of program; an extension of
+// "Application" reaches it in both forms.
+TEST_P(PluginClassesOnEveryHost, ExtensionsOfApplicationReachTheApplicationOfEveryKind) {
+    for (tavhost::AppKind kind : {tavhost::AppKind::Console, tavhost::AppKind::Web}) {
+        tavhost::HostConfig config;
+        config.version = GetParam().hostVersion;
+        config.app = kind;
+        StartProbe(config);
+        TAVIobjectStruct* app = tavhost::TheApplication();
+        SCOPED_TRACE(tavhost::ClassName(app));
+        EXPECT_EQ(Service<TAVIGetClassRef_fn>(tavi::lookup::TAVIGetClassRef)("Application"), nullptr);
+        auto setBadge = MethodOf<void (*)(TAVIobjectStruct*, int32_t)>(app, "BadgeCountQVR(assigns value as Integer)");
+        auto badge = MethodOf<int32_t (*)(TAVIobjectStruct*)>(app, "BadgeCountQVR as Integer");
+        ASSERT_NE(setBadge, nullptr);
+        ASSERT_NE(badge, nullptr);
+        setBadge(app, 4);
+        EXPECT_EQ(badge(app), 4);
+    }
 }
 
 TEST_P(PluginClassesOnEveryHost, OnlyObjectsOfPlugInClassesHaveInstanceData) {

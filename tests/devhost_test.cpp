@@ -1,6 +1,7 @@
 // The development host itself: the instrument every plug-in test relies on.
 // Its services are called here through the resolver, as a plug-in calls them.
 #include "host_fixture.h"
+#include "classes/application.h"
 #include "classes/objects.h"
 
 #include <set>
@@ -375,6 +376,27 @@ TEST_F(DevHostTest, TheApplicationClassNamesTheKindOfProgram) {
         auto type = Service<TAVIGetClassRef_fn>("pluginObjectType");
         for (const char* name : {"Application", "ConsoleApplication", "WebApplication"})
             EXPECT_EQ(type(name) != nullptr, std::string(name) == kind.className) << kind.className << ": " << name;
+    }
+}
+
+// A program reaches its one application object through "App() As
+// Application", with a reference of its own, whatever the kind of program.
+TEST_F(DevHostTest, AppAnswersTheOneApplicationObject) {
+    for (tavhost::AppKind kind : {tavhost::AppKind::Desktop, tavhost::AppKind::Console, tavhost::AppKind::Web}) {
+        tavhost::HostConfig config;
+        config.app = kind;
+        StartHost(config);
+        auto app = reinterpret_cast<TAVIobjectStruct* (*)()>(tavhost::GlobalMethod("App() As Application"));
+        ASSERT_NE(app, nullptr);
+        TAVIobjectStruct* first = app();
+        TAVIobjectStruct* second = app();
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(first, tavhost::TheApplication());
+        EXPECT_EQ(tavhost::FindClass(tavhost::ClassName(first)), tavhost::ApplicationClass());
+        EXPECT_EQ(tavhost::ExtendedClass("application"), tavhost::ApplicationClass());
+        host().Release(first);
+        host().Release(second);
+        EXPECT_NE(tavhost::LiveObject(first, "test"), nullptr) << "the host keeps its own reference";
     }
 }
 

@@ -627,6 +627,59 @@ TEST_P(PlainPicture, AGraphicsObjectKeepsItsPictureAlive) {
     EXPECT_THAT(host().ledger().LiveSince(mark), IsEmpty());
 }
 
+// What a program sets on a graphics object it reads back, starting from
+// black, plain text 12 pixels high in "System". Reads through the property
+// services are logged, and a font name replaced is given back.
+TEST_P(PlainPicture, AGraphicsObjectKeepsItsDrawingSettings) {
+    using tavhost::services::GetProperty;
+    using tavhost::services::SetProperty;
+    Start(GetParam());
+    TAVIpictureStruct* picture = NewPicture(false, 2, 2);
+    TAVIgraphicsStruct* graphics = GraphicsOf(picture);
+    host().Release(picture);
+    ASSERT_NE(graphics, nullptr);
+    const size_t readsBefore = tavhost::GraphicsSettingReads().size();
+    uint32_t colour = 1;
+    bool styles[3] = {true, true, true};
+    int32_t unit = 0, size = 0;
+    TAVIstringStruct* font = nullptr;
+    EXPECT_TRUE(GetProperty(graphics, "ForeColor", &colour));
+    EXPECT_TRUE(GetProperty(graphics, "Bold", &styles[0]));
+    EXPECT_TRUE(GetProperty(graphics, "Italic", &styles[1]));
+    EXPECT_TRUE(GetProperty(graphics, "Underline", &styles[2]));
+    EXPECT_TRUE(GetProperty(graphics, "TextUnit", &unit));
+    EXPECT_TRUE(GetProperty(graphics, "TextSize", &size));
+    EXPECT_TRUE(GetProperty(graphics, "TextFont", &font));
+    EXPECT_EQ(colour, 0u);
+    EXPECT_THAT(styles, ElementsAre(false, false, false));
+    EXPECT_EQ(unit, 1);
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(tavhost::Bytes(font), "System");
+    const auto& reads = tavhost::GraphicsSettingReads();
+    EXPECT_THAT(std::vector<std::string>(reads.begin() + static_cast<std::ptrdiff_t>(readsBefore), reads.end()),
+                ElementsAre("ForeColor", "Bold", "Italic", "Underline", "TextUnit", "TextSize", "TextFont"));
+
+    TAVIstringStruct* courier = tavhost::NewString("Courier", kTAVIEncodingUTF8);
+    EXPECT_TRUE(SetProperty(graphics, "ForeColor", uint32_t{0xFF8000}));
+    EXPECT_TRUE(SetProperty(graphics, "Italic", true));
+    EXPECT_TRUE(SetProperty(graphics, "TextSize", int32_t{30}));
+    EXPECT_TRUE(SetProperty(graphics, "TextFont", courier));
+    host().Release(courier);
+    EXPECT_EQ(host().ledger().Find(font, tavhost::ValueKind::String, "test")->references, 1)
+        << "the graphics object gave its old font name back";
+    host().Release(font);
+    EXPECT_TRUE(GetProperty(graphics, "ForeColor", &colour));
+    EXPECT_TRUE(GetProperty(graphics, "Italic", &styles[1]));
+    EXPECT_TRUE(GetProperty(graphics, "TextSize", &size));
+    EXPECT_TRUE(GetProperty(graphics, "TextFont", &font));
+    EXPECT_EQ(colour, 0xFF8000u);
+    EXPECT_TRUE(styles[1]);
+    EXPECT_EQ(size, 30);
+    EXPECT_EQ(tavhost::Bytes(font), "Courier");
+    host().Release(font);
+    host().Release(graphics);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, PlainPicture, ::testing::ValuesIn(kPlain),
                          [](const auto& info) { return tavtest::CaseName(info.param.what); });
 

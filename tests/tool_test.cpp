@@ -26,6 +26,16 @@ const std::string kUtil = std::string(TAV_PLUGIN_DIR) + "/qvrutil.so";
 const std::string kCodecsToken = "{codecs}";
 const std::string kProbeToken = "{probe}";
 const std::string kUtilToken = "{util}";
+const std::string kProcess = std::string(TAV_PLUGIN_DIR) + "/qvrprocess.so";
+const std::string kProcessToken = "{process}";
+const std::string kText = std::string(TAV_PLUGIN_DIR) + "/qvrtext.so";
+const std::string kTextToken = "{text}";
+
+// How the tool prints a UTF-8 string element of an array result.
+std::string Element(int index, const std::string& text) {
+    return "  (" + std::to_string(index) + ") = \"" + text + "\" (" + std::to_string(text.size()) +
+           " bytes, encoding UTF-8 0x8000100)";
+}
 
 struct Outcome {
     int status = -1;
@@ -105,6 +115,8 @@ std::vector<std::string> Expand(std::vector<std::string> args) {
         if (a == kCodecsToken) a = kCodecs;
         if (a == kProbeToken) a = kProbe;
         if (a == kUtilToken) a = kUtil;
+        if (a == kProcessToken) a = kProcess;
+        if (a == kTextToken) a = kText;
     }
     return args;
 }
@@ -189,10 +201,12 @@ const ToolCase kCases[] = {
      {"call", "{codecs}", "EncodeBase64", "abc", "2147483648"}, 2, {}, true, "an integer within its range"},
     {"HelpNamesEveryEncodingAndExitsZero",
      {"--help"}, 0,
-     {"TextEncoding  UTF-8, UTF-16, UTF-32, ASCII, Latin-1, Windows-1252,\n",
+     {"call PLUGIN.so Application.METHOD [ARG...]", "TextEncoding  UTF-8, UTF-16, UTF-32, ASCII, Latin-1, Windows-1252,\n",
       "                        MacRoman, none, a numeric code, or nil\n",
-      "Picture       png:PATH", "FolderItem    path:PATH", "Variant       array:TYPE:V1,V2,...",
-      "byref parameter prints as NAME = VALUE", "--pixmap", "--out PATH.png", "--out-self PATH.png", "--time"},
+      "Picture       png:PATH", "FolderItem    path:PATH",
+      "Variant       array:TYPE:V1,V2,...", "Graphics      graphics:WIDTHxHEIGHT", "other objects new",
+      "byref parameter prints as NAME = VALUE", "--pixmap", "--out PATH.png", "--out-self PATH.png", "--time",
+      "--argv LIST", "tool's own argv[0]"},
      false, nullptr},
     {"UnloadablePluginExitsTwo",
      {"list", "/nonexistent/libNothing.so"}, 2, {}, true, "libNothing.so"},
@@ -281,6 +295,49 @@ const ToolCase kCases[] = {
      "no registered global method GetTextMemoryAddressQVR"},
     {"ClassMethodOnNilRaisesWithoutReachingThePlugin",
      {"call", "{probe}", "ProbeCounterQVR.Bump", "nil", "1"}, 1, {}, true, "exception NilObjectException"},
+    // The application object is the program's own; it is not given.
+    {"ApplicationMethodsReadTheToolsOwnArguments",
+     {"call", "{process}", "Application.ArgumentsQVR"}, 0,
+     {"array of String, upper bound 3", Element(1, "call"), Element(3, "Application.ArgumentsQVR")}, false,
+     nullptr},
+    {"ArgvGivesTheChildItsCommandLineUpToAnEmptyArgument",
+     {"--argv", "a,,b", "call", "{process}", "Application.ArgumentsQVR"}, 0,
+     {"array of String, upper bound 1", Element(0, kTool), Element(1, "a")}, true, nullptr},
+    {"ArgvOfAnEmptyListIsOneEmptyArgument",
+     {"call", "{process}", "Application.ArgumentsQVR", "--argv", ""}, 0,
+     {"array of String, upper bound 0", Element(0, kTool)}, true, nullptr},
+    {"ConsoleApplicationsTakeTheExtensionOfApplication",
+     {"--console", "--argv", "x,y", "call", "{process}", "Application.ArgumentsQVR"}, 0,
+     {"array of String, upper bound 2", Element(0, kTool), Element(1, "x"), Element(2, "y")}, true, nullptr},
+    {"ArgvChildsExitStatusAndMessagesAreTheTools",
+     {"--argv", "x", "call", "{process}", "NoSuchMethodQVR"}, 2, {}, true,
+     "no registered global method NoSuchMethodQVR"},
+    {"ArgvChildReadsTheToolsStandardInput",
+     {"--argv", "x", "call", "{probe}", "ProbeCounterQVR.ReadWord"}, 0,
+     {R"("piped" (5 bytes, encoding UTF-8 0x8000100))"}, true, nullptr, "piped\n"},
+    {"ArgvNeedsAList",
+     {"call", "{process}", "CountProcessesQVR", "--argv"}, 2, {}, true, "--argv needs a list of arguments"},
+    {"ApplicationPropertyLikeMethodOnAHostTakingExtensionsDirectly",
+     {"--host-version", "2012.5", "call", "{process}", "Application.FrontmostQVR"}, 0, {"false"}, true, nullptr},
+    {"ApplicationSetterByItsAssigningForm",
+     {"call", "{process}", "Application.FrontmostQVR(assigns value as Boolean)", "true"}, 0, {}, true, nullptr},
+    {"SharedPriorityOfAProcessThatCannotExist",
+     {"call", "{process}", "ProcessQVR.Priority", "2147483647"}, 0, {"-1"}, true, nullptr},
+    {"NewMakesTheInstanceOfAPlugInClass",
+     {"call", "{process}", "EnvironmentQVR.Get", "new", "PATH"}, 0, {"nil"}, true, nullptr},
+    {"NewMakesAnArgumentObjectToo",
+     {"call", "{process}", "ProcessQVR.SameAs", "new", "new"}, 0, {"false"}, true, nullptr},
+    {"AnInstanceIsNilOrNew",
+     {"call", "{process}", "EnvironmentQVR.Get", "fresh", "PATH"}, 2, {}, true, "expected nil or new"},
+    {"RotatedTextOnNilGraphicsRaises",
+     {"call", "{text}", "Graphics.DrawRotatedTextQVR", "nil", "30", "abc", "1", "2"}, 1, {}, true,
+     "exception NilObjectException: Graphics is nil (error 0)"},
+    {"MeasuringOnAGraphicsObjectRefuses",
+     {"call", "{text}", "Graphics.MeasureRotatedTextQVR", "graphics:10x10", "abc", "5", "6"}, 1, {}, true,
+     "exception UnsupportedOperationException: Not supported on Linux (error 0)"},
+    {"GraphicsArgumentNeedsBothSizes",
+     {"call", "{text}", "Graphics.MeasureRotatedTextQVR", "graphics:10", "abc"}, 2, {}, true,
+     "expected graphics:WIDTHxHEIGHT"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tavtool, ToolTest, testing::ValuesIn(kCases),

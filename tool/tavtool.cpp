@@ -16,8 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "classes/encodings.h"
+#include "classes/application.h"
 #include "classes/arrays.h"
+#include "classes/encodings.h"
 #include "classes/objects.h"
 #include "core/host.h"
 #include "graphics/pictures.h"
@@ -26,6 +27,7 @@
 #include "invoke/invoke.h"
 #include "language/names.h"
 #include "registry/registry.h"
+#include "child_run.h"
 #include "results.h"
 
 namespace {
@@ -63,6 +65,7 @@ void PrintUsage(std::FILE* to) {
                  "       tavtool [options] call PLUGIN.so METHOD [ARG...]\n"
                  "       tavtool [options] call PLUGIN.so CLASS.METHOD INSTANCE [ARG...]\n"
                  "       tavtool [options] call PLUGIN.so CLASS.SHAREDMETHOD [ARG...]\n"
+                 "       tavtool [options] call PLUGIN.so Application.METHOD [ARG...]\n"
                  "\n"
                  "  list  load the plug-ins in order, start them and list what they registered,\n"
                  "        as the host sees it\n"
@@ -71,9 +74,11 @@ void PrintUsage(std::FILE* to) {
                  "        of the class with no instance (StdinQVR.ReadInteger; it reads the tool's\n"
                  "        own standard input) or, when the class has no shared method of that\n"
                  "        name, a method of the class, class extensions included\n"
-                 "        (Picture.RotateQVR), on the instance given first. Each ARG is read as\n"
-                 "        its parameter's type; missing trailing ARGs take the declared defaults\n"
-                 "        (a byref parameter without one starts empty):\n"
+                 "        (Picture.RotateQVR), on the instance given first. Application.METHOD\n"
+                 "        calls it on the program's one application object, which is not given\n"
+                 "        (Application names the application class of every kind of host). Each\n"
+                 "        ARG is read as its parameter's type; missing trailing ARGs take the\n"
+                 "        declared defaults (a byref parameter without one starts empty):\n"
                  "          String        the argument's bytes (UTF-8), hex:DIGITS or file:PATH for\n"
                  "                        raw bytes (no encoding), nil for no string, text:BYTES\n"
                  "                        for bytes that would otherwise look like a prefix or nil\n"
@@ -90,7 +95,10 @@ void PrintUsage(std::FILE* to) {
                  "          Variant       array:TYPE:V1,V2,... an array of TYPE (Int32, Int64, UInt8,\n"
                  "                        Double, Boolean, String, ...), each element read as\n"
                  "                        TYPE; array:TYPE: for none; or nil\n"
-                 "          other objects nil\n"
+                 "          Graphics      graphics:WIDTHxHEIGHT, the graphics object of a new\n"
+                 "                        picture of that size, or nil\n"
+                 "          other objects new (a new object of the class; its constructor runs),\n"
+                 "                        or nil\n"
                  "        A picture result prints as its size (picture 30x20), a memory block as\n"
                  "        its size and bytes in hex (memoryblock of 2 bytes: 6869), another object\n"
                  "        as its class and then each property as   NAME = VALUE, an array as its\n"
@@ -111,6 +119,13 @@ void PrintUsage(std::FILE* to) {
                  "                     of it, each as a result (--items Style)\n"
                  "  --time             print the wall and user time of the call itself to\n"
                  "                     standard error\n"
+                 "  --argv LIST        run the command in a child process whose command line is\n"
+                 "                     the tool's own argv[0] (as the tool was started) followed\n"
+                 "                     by the comma-separated LIST, empty items included (\"a,,b\"\n"
+                 "                     is a, an empty argument and b; \"\" is one empty argument;\n"
+                 "                     no item can hold a comma), so that a plug-in reading the\n"
+                 "                     program's arguments sees them; the child's output and exit\n"
+                 "                     status are the tool's (128 + N when signal N ends it)\n"
                  "\n"
                  "exit status: 0 done; 1 the call raised an exception, a registration was\n"
                  "refused or --out got no picture; 2 bad usage, unloadable plug-in, unknown\n"
@@ -244,9 +259,13 @@ Target PickMethod(const tavhost::HostClass& cls, const std::string& member, cons
          std::to_string(argumentCount) + " argument(s)" + (onInstance ? " besides its instance" : "") + registered);
 }
 
+// A program reaches its application object without naming it.
+bool IsApplicationClass(const tavhost::HostClass& cls) { return &cls == tavhost::ApplicationClass(); }
+
 // "StdinQVR.ReadInteger" or "Picture.RotateQVR": a shared method of the class
 // when it has one of that name, called with no instance; otherwise a method
-// of the class on the instance given as the first of the `argumentCount`.
+// of the class on the instance given as the first of the `argumentCount`,
+// or on the application object for the application class.
 Target ClassMethod(const tavhost::HostClass& cls, const std::string& member, size_t argumentCount) {
     auto parsed = tavhost::ParseMethodDeclaration(member);
     const tavhost::Declaration* wanted = std::get_if<tavhost::Declaration>(&parsed);
@@ -255,6 +274,7 @@ Target ClassMethod(const tavhost::HostClass& cls, const std::string& member, siz
     if (!shared.empty()) return PickMethod(cls, member, shared, argumentCount, false);
     const MethodsOfName methods = cls.MethodsNamed(name);
     if (methods.empty()) Fail("the class " + cls.name() + " has no method " + name + ", shared or on an instance");
+    if (IsApplicationClass(cls)) return PickMethod(cls, member, methods, argumentCount, true);
     if (argumentCount == 0) Fail(cls.name() + "." + member + " is called on an instance, given as the first argument");
     return PickMethod(cls, member, methods, argumentCount - 1, true);
 }
@@ -337,10 +357,10 @@ int Call(const Options& options) {
     PrintRegistrationErrors();
 
     std::optional<Target> target;
+    const tavhost::HostClass* cls = nullptr;
     const size_t dot = methodName.find('.');
-    if (dot != std::string::npos)
-        if (const tavhost::HostClass* cls = tavhost::FindClass(methodName.substr(0, dot)))
-            target = ClassMethod(*cls, methodName.substr(dot + 1), arguments.size());
+    if (dot != std::string::npos && (cls = tavhost::ExtendedClass(methodName.substr(0, dot))))
+        target = ClassMethod(*cls, methodName.substr(dot + 1), arguments.size());
     if (!target) target = GlobalMethod(methodName, arguments.size());
 
     const uint64_t mark = host.ledger().Mark();
@@ -352,9 +372,10 @@ int Call(const Options& options) {
         tavhost::ArgumentValues instanceValue;
         TAVIobjectStruct* instance = nullptr;
         // A shared method has no instance; it is called as a global one is.
-        if (target->onInstance) {
-            const std::string className = methodName.substr(0, dot);
-            instance = MakeInstance(className, arguments.front(), instanceValue);
+        if (target->onInstance && IsApplicationClass(*cls)) {
+            instance = tavhost::TheApplication();
+        } else if (target->onInstance) {
+            instance = MakeInstance(cls->name(), arguments.front(), instanceValue);
             arguments.erase(arguments.begin());
         }
         // A member may write to standard output itself: what the tool printed
@@ -392,20 +413,30 @@ int Call(const Options& options) {
     return raised ? kFailed : kDone;
 }
 
-int Run(int argc, char** argv) {
+// The command with `args` (the arguments after the program's name); `name`
+// is the program's name as it was started.
+int Run(const std::vector<std::string>& args, const char* name) {
     Options options;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
+    std::optional<std::string> childArguments;  // --argv
+    std::vector<std::string> forwarded;         // everything but --argv, for the child
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
         if (optionsEnded || arg.substr(0, 2) != "--") {
             options.operands.emplace_back(arg);
+            forwarded.emplace_back(arg);
             continue;
         }
         // Takes the option's value, the argument after it.
         auto value = [&](const char* problem) -> const char* {
-            if (++i == argc) throw Failure{Usage(problem), std::string()};
-            return argv[i];
+            if (++i == args.size()) throw Failure{Usage(problem), std::string()};
+            return args[i].c_str();
         };
+        if (arg == "--argv") {
+            childArguments = value("--argv needs a list of arguments");
+            continue;
+        }
+        const size_t optionStart = i;
         if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help") {
@@ -438,8 +469,16 @@ int Run(int argc, char** argv) {
         } else {
             return Usage(("unknown option " + std::string(arg)).c_str());
         }
+        forwarded.insert(forwarded.end(), args.begin() + optionStart, args.begin() + i + 1);
     }
     if (options.operands.empty()) return Usage(nullptr);
+    if (childArguments) {
+        std::vector<std::string> commandLine{name};
+        for (std::string& item : tavtool::SplitList(*childArguments)) commandLine.push_back(std::move(item));
+        std::string error;
+        if (std::optional<int> status = tavtool::RunInChild(commandLine, forwarded, error)) return *status;
+        Fail(error, kFailed);
+    }
     if (options.operands[0] == "list") return List(options);
     if (options.operands[0] == "call") return Call(options);
     return Usage(("unknown command " + options.operands[0]).c_str());
@@ -449,7 +488,10 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return Run(argc, argv);
+        // A child started for --argv takes the tool's arguments from its parent.
+        if (std::optional<std::vector<std::string>> forwarded = tavtool::TakeForwardedArguments())
+            return Run(*forwarded, argv[0]);
+        return Run(std::vector<std::string>(argv + 1, argv + argc), argc > 0 ? argv[0] : "tavtool");
     } catch (const Failure& failure) {
         std::fflush(stdout);
         if (!failure.message.empty()) std::fprintf(stderr, "tavtool: %s\n", failure.message.c_str());

@@ -283,8 +283,7 @@ int64_t StoreInteger(const PropertySpec& declared, int64_t value) {
 bool Read(HostObject* object, const PropertySpec& declared, PropertyValue& value) {
     if (declared.access) return declared.access->Get(object, value);
     if (!object) return false;
-    value = object->properties[Lower(declared.name)];
-    if (value.reference) ++value.reference->references;
+    ReadTableValue(*object, declared.name, value);
     return true;
 }
 
@@ -292,10 +291,7 @@ bool Read(HostObject* object, const PropertySpec& declared, PropertyValue& value
 bool Write(HostObject* object, const PropertySpec& declared, const PropertyValue& value) {
     if (declared.access) return declared.access->Set(object, value);
     if (!object) return false;
-    PropertyValue& slot = object->properties[Lower(declared.name)];
-    if (value.reference) ++value.reference->references;  // before the old value goes, in case it is the same
-    if (HostValue* old = slot.reference) Host::Instance().ledger().Release(old->handle, old->kind, "TAVISetPropValue");
-    slot = value;
+    WriteTableValue(*object, declared.name, value);
     return true;
 }
 
@@ -351,6 +347,18 @@ bool Set(HostObject* object, const PropertySpec* declared, T incoming) {
 }
 
 }  // namespace
+
+void ReadTableValue(HostObject& object, std::string_view name, PropertyValue& value) {
+    value = object.properties[Lower(name)];
+    if (value.reference) ++value.reference->references;
+}
+
+void WriteTableValue(HostObject& object, std::string_view name, const PropertyValue& value) {
+    PropertyValue& slot = object.properties[Lower(name)];
+    if (value.reference) ++value.reference->references;  // before the old value goes, in case it is the same
+    if (HostValue* old = slot.reference) Host::Instance().ledger().Release(old->handle, old->kind, "TAVISetPropValue");
+    slot = value;
+}
 
 bool ReadProperty(TAVIobjectStruct* handle, const PropertySpec& declared, PropertyValue& value) {
     HostObject* object = LiveObject(handle, "ReadProperty");

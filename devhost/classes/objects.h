@@ -144,6 +144,14 @@ std::string ClassName(TAVIobjectStruct* object);
 // in it carries one reference for the caller. False when it cannot be read.
 bool ReadProperty(TAVIobjectStruct* object, const PropertySpec& declared, PropertyValue& value);
 
+// The object's own table, where a property without an access of its own
+// keeps its value; an access that only watches its property keeps it there
+// too. A read hands one reference on a String or Object in the value to the
+// caller; a write borrows it, and gives back the reference the table held on
+// the value it replaces.
+void ReadTableValue(HostObject& object, std::string_view name, PropertyValue& value);
+void WriteTableValue(HostObject& object, std::string_view name, const PropertyValue& value);
+
 // Shared members and constants of a class by name, as a program reaches them
 // without an instance: null (or false) when the class or member is missing.
 TAVIfunction SharedMethod(std::string_view className, const char* declaration);

@@ -25,6 +25,7 @@
 #include <set>
 #include <type_traits>
 
+#include "classes/application.h"
 #include "classes/objects.h"
 #include "core/host.h"
 #include "core/room.h"
@@ -278,10 +279,11 @@ std::string MakeClass(const TAVIclassDefinition& record) {
     return {};
 }
 
-// An extension of a class this host does not have (no "Graphics" without
-// pictures) is kept and listed, with nothing to add its members to.
+// An extension of a class this host does not have is kept and listed, with
+// nothing to add its members to. "Application" names the application class
+// of every kind of program.
 void Extend(const TAVIclassDefinition& record) {
-    if (HostClass* cls = FindClass(record.name)) AddMembers(*cls, record);
+    if (HostClass* cls = ExtendedClass(record.name)) AddMembers(*cls, record);
     for (uint32_t i = 0; record.methods && i < record.methodCount; ++i) {
         const TAVImethodDefinition& method = MethodAt(record.methods, i, record.version);
         NoteExtensionMethod(method);
@@ -296,7 +298,7 @@ void AttachExtendingMembers(const TAVImoduleDefinition& module) {
         const TAVImethodDefinition& method = MethodAt(module.methods, i, module.version);
         Declaration declaration = std::get<Declaration>(ParseMethodDeclaration(method.declaration));
         if (declaration.parameters.empty() || !declaration.parameters.front().extends) continue;
-        HostClass* cls = FindClass(declaration.parameters.front().type);
+        HostClass* cls = ExtendedClass(declaration.parameters.front().type);
         if (!cls) continue;
         declaration.parameters.erase(declaration.parameters.begin());
         if (method.setter) cls->AddMethod(AssigningForm(declaration), method.setter);

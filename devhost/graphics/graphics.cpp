@@ -1,11 +1,17 @@
 // Graphics objects of pictures: the class "Graphics", which draws pictures
-// into the picture it belongs to through that picture's own library.
+// into the picture it belongs to through that picture's own library, and
+// keeps the drawing settings a program sets and reads: the colour and the
+// text style. A new graphics object draws black text, 12 pixels high
+// (TextUnit 1, pixels), plain, in the font "System".
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <new>
 #include <utility>
 
 #include "classes/exceptions.h"
 #include "classes/objects.h"
+#include "classes/strings.h"
 #include "core/host.h"
 #include "graphics/picture_record.h"
 
@@ -21,6 +27,61 @@ constexpr int32_t kWholeSource = -10000;
 // A scaled drawing works on a copy of the source area; one larger than this
 // is not drawn.
 constexpr uint64_t kLargestScaledArea = uint64_t{1} << 26;
+
+// The drawing settings, with the values a new graphics object starts with.
+struct Setting {
+    const char* name;
+    const char* type;
+    int64_t initial;            // numbers and booleans
+    const char* initialString;  // strings
+};
+
+const Setting kSettings[] = {
+    {"ForeColor", "Color", 0x000000, nullptr},
+    {"Bold", "Boolean", 0, nullptr},
+    {"Italic", "Boolean", 0, nullptr},
+    {"Underline", "Boolean", 0, nullptr},
+    {"TextUnit", "Integer", 1, nullptr},  // pixels
+    {"TextSize", "Integer", 12, nullptr},
+    {"TextFont", "String", 0, "System"},
+};
+
+std::deque<std::string> gSettingReads;
+
+// A setting kept in the object's table like any property, with each read
+// logged, so that what a plug-in asks of a graphics object can be watched.
+class SettingAccess final : public PropertyAccess {
+public:
+    explicit SettingAccess(const char* name) : name_(name) {}
+
+    bool Get(HostObject* object, PropertyValue& value) const override {
+        if (!object) return false;
+        gSettingReads.push_back(name_);
+        if (gSettingReads.size() > kSettingReadsKept) gSettingReads.pop_front();
+        ReadTableValue(*object, name_, value);
+        return true;
+    }
+
+    bool Set(HostObject* object, const PropertyValue& value) const override {
+        if (!object) return false;
+        WriteTableValue(*object, name_, value);
+        return true;
+    }
+
+private:
+    const char* name_;
+};
+
+void ConstructGraphics(HostObject& object) {
+    for (const Setting& setting : kSettings) {
+        PropertyValue value;
+        value.integer = setting.initial;
+        TAVIstringStruct* string = setting.initialString ? NewString(setting.initialString, kTAVIEncodingUTF8) : nullptr;
+        if (string) value.reference = LiveString(string, "Graphics");
+        WriteTableValue(object, setting.name, value);
+        if (string) Host::Instance().Release(string);
+    }
+}
 
 struct GraphicsObject {
     TAVIobjectStruct header;
@@ -122,8 +183,11 @@ TAVIgraphicsStruct* GetPictureGraphics(TAVIpictureStruct* picture) {
 void AddGraphicsClass() {
     HostClass* cls = AddClass(kGraphicsClass, FindClass("Object"));
     cls->bodySize = sizeof(GraphicsObject) - sizeof(TAVIobjectStruct);
+    cls->constructBody = &ConstructGraphics;
     cls->destroyBody = &DestroyGraphics;
-    cls->AddProperty("ForeColor", "Color");
+    gSettingReads.clear();
+    for (const Setting& setting : kSettings)
+        cls->AddProperty(setting.name, setting.type, std::make_shared<SettingAccess>(setting.name));
     cls->AddMethod(kDrawPicture, reinterpret_cast<TAVIfunction>(&DrawPicture));
 }
 
@@ -134,3 +198,11 @@ void AddGraphicsServices(ServiceTable& table) {
 }
 
 }  // namespace tavhost::graphics
+
+namespace tavhost {
+
+const std::deque<std::string>& GraphicsSettingReads() { return graphics::gSettingReads; }
+
+TAVIgraphicsStruct* PictureGraphics(TAVIpictureStruct* picture) { return graphics::GetPictureGraphics(picture); }
+
+}  // namespace tavhost

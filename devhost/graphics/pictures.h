@@ -40,6 +40,7 @@
 #define TAVORA_DEVHOST_GRAPHICS_PICTURES_H
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,11 @@ bool PictureHasAlpha(TAVIpictureStruct* picture);
 TAVIpictureStruct* PictureMask(TAVIpictureStruct* picture);
 // The description type the picture locks as; 0 for kinds with no description.
 uint32_t PictureDescriptionType(TAVIpictureStruct* picture);
+// The picture's graphics object, as a program's Picture.Graphics gives it,
+// with one reference for the caller; null for a picture without one (only
+// bitmaps a program may change have one, and on console and web hosts only
+// with consoleGraphics).
+TAVIgraphicsStruct* PictureGraphics(TAVIpictureStruct* picture);
 // Whether a host object is a picture (of the class "Picture").
 bool IsPicture(TAVIobjectStruct* object);
 
@@ -113,6 +119,14 @@ struct PictureCounts {
     uint64_t draws = 0;              // DrawPicture calls that drew
 };
 const PictureCounts& PictureCounters();
+
+// The drawing settings of graphics objects read through the property
+// services, by name ("TextFont"), oldest first; the oldest leave once
+// kSettingReadsKept are logged. A graphics object keeps ForeColor, Bold,
+// Italic, Underline, TextUnit, TextSize and TextFont; a new one has black
+// (&c000000), plain text, TextUnit 1 (pixels), TextSize 12 and TextFont "System".
+inline constexpr size_t kSettingReadsKept = 256;
+const std::deque<std::string>& GraphicsSettingReads();
 
 // Description locks a picture holds; over all live pictures when null.
 int32_t HeldDescriptionLocks(TAVIpictureStruct* picture = nullptr);

@@ -11,10 +11,12 @@
 #include "classes/encodings.h"
 #include "classes/folderitems.h"
 #include "classes/memoryblocks.h"
+#include "classes/objects.h"
 #include "classes/strings.h"
 #include "classes/text.h"
 #include "classes/textencodings.h"
 #include "core/host.h"
+#include "graphics/pictures.h"
 #include "graphics/png.h"
 #include "language/names.h"
 
@@ -165,6 +167,30 @@ TAVIobjectStruct* ArrayFromText(const Parameter& p, const std::string& written, 
     return array;
 }
 
+// "WIDTHxHEIGHT": the graphics object of a new picture of that size, which
+// holds the picture; one reference for the caller.
+TAVIobjectStruct* GraphicsFromText(const Parameter& p, const std::string& size) {
+    const size_t x = size.find_first_of("xX");
+    Whole width, height;
+    auto whole = [](std::string_view digits, Whole& out) {
+        auto read = ParseWhole(digits, false);
+        if (!read || read->negative || read->pattern || read->magnitude == 0 || read->magnitude > 32767) return false;
+        out = *read;
+        return true;
+    };
+    if (x == std::string::npos || !whole(std::string_view(size).substr(0, x), width) ||
+        !whole(std::string_view(size).substr(x + 1), height))
+        Refuse("\"graphics:" + size + "\" for " + DescribeParameter(p) +
+               ": expected graphics:WIDTHxHEIGHT, each 1 to 32767");
+    TAVIpictureStruct* picture =
+        NewHostPicture(static_cast<int32_t>(width.magnitude), static_cast<int32_t>(height.magnitude));
+    if (!picture) Refuse("the host cannot make a picture of " + size + " for " + DescribeParameter(p));
+    TAVIobjectStruct* graphics = PictureGraphics(picture);
+    Host::Instance().Release(picture);
+    if (!graphics) Refuse("this host gives pictures no graphics object, for " + DescribeParameter(p));
+    return graphics;
+}
+
 }  // namespace
 
 TAVIstringStruct* ArgumentValues::String(std::string_view bytes, uint32_t encoding) {
@@ -301,7 +327,6 @@ Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::strin
                 return slot;
             }
             if (type.memoryBlock) {
-                if (text == "nil") return slot;
                 std::optional<WrittenBytes> written = BytesFromText(text);
                 if (!written) return bad("pairs of hex digits after hex:");
                 slot.pointer = values.Keep(NewMemoryBlock(written->bytes));
@@ -312,7 +337,18 @@ Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::strin
                 slot.pointer = ArrayFromText(p, text.substr(6), values);
                 return slot;
             }
-            return bad("nil (no object of this class is made from an argument)");
+            if (type.graphics) {
+                if (!HasPrefix(text, "graphics:")) return bad("graphics:WIDTHxHEIGHT or nil");
+                slot.pointer = values.Keep(GraphicsFromText(p, text.substr(9)));
+                return slot;
+            }
+            if (!p.isArray && EqualsNoCase(text, "new")) {
+                TAVIobjectStruct* object = NewObject(p.type);
+                if (!object) Refuse("the host has no class " + p.type + " to make for " + DescribeParameter(p));
+                slot.pointer = values.Keep(object);
+                return slot;
+            }
+            return bad(p.isArray ? "nil" : "nil or new");
         case TypeCategory::Pointer:
             if (IsNil(text)) return slot;
             return bad("nil");

@@ -14,7 +14,10 @@
 //   Variant       array:TYPE:V1,V2,... an array of an element type the host's
 //                 arrays know (Int32, Double, String, ...), each element read
 //                 as that type; array:TYPE: for no elements; or nil
-//   other classes nil; Ptr nil
+//   Graphics      graphics:WIDTHxHEIGHT, the graphics object of a new picture
+//                 of that size (1 to 32767 each way), or nil
+//   other classes new, a new object of the class as a program's New makes
+//                 it (its constructor runs), or nil; Ptr nil
 // Keywords and prefixes are read without regard to letter case.
 #ifndef TAVORA_DEVHOST_INVOKE_ARGUMENTS_H
 #define TAVORA_DEVHOST_INVOKE_ARGUMENTS_H
@@ -76,6 +79,7 @@ inline constexpr const char* kPictureClassName = "Picture";
 inline constexpr const char* kFolderItemClassName = "FolderItem";
 inline constexpr const char* kVariantClassName = "Variant";
 inline constexpr const char* kMemoryBlockClassName = "MemoryBlock";
+inline constexpr const char* kGraphicsClassName = "Graphics";
 
 // A Double or Single as written: "1.5", "-2e3".
 std::optional<double> RealFromText(std::string_view text);

@@ -171,7 +171,8 @@ CallType CallTypeOf(std::string_view typeName, bool isArray) {
             object && EqualsNoCase(typeName, kPictureClassName),
             object && EqualsNoCase(typeName, kFolderItemClassName),
             object && EqualsNoCase(typeName, kVariantClassName),
-            object && EqualsNoCase(typeName, kMemoryBlockClassName)};
+            object && EqualsNoCase(typeName, kMemoryBlockClassName),
+            object && EqualsNoCase(typeName, kGraphicsClassName)};
 }
 
 void Slot::SetBits(uint64_t bits, unsigned width) {

@@ -33,6 +33,7 @@ struct CallType {
     bool folderItem = false;                     // a FolderItem, which an argument may name by path
     bool variant = false;                        // a Variant, which an argument may fill with an array
     bool memoryBlock = false;                    // a MemoryBlock, which an argument may fill with bytes
+    bool graphics = false;                       // a Graphics, which an argument may make with its picture
 };
 
 // The call type of a declared type name; `isArray` for "name() as T" and "as T()".
