@@ -365,6 +365,10 @@ void SeeArray(TAVIobjectStruct* v) {
             TAVIstringStruct* s = nullptr;
             std::memcpy(&s, at, sizeof s);
             element = s ? tavhost::Bytes(s) : "nil";
+        } else if (code == tavhost::kElementText) {
+            RuntimeText* t = nullptr;
+            std::memcpy(&t, at, sizeof t);
+            element = t ? tavhost::TextUTF8(t) : "nil";
         } else if (code == tavhost::kElementDouble) {
             double d = 0;
             std::memcpy(&d, at, sizeof d);
@@ -441,8 +445,8 @@ INSTANTIATE_TEST_SUITE_P(
                            nullptr, "array element type"},
         ObjectArgumentCase{"no element type", "See(v as Variant)", AsFunction(SeeArray), "array:Int32", nullptr,
                            "array element type"},
-        ObjectArgumentCase{"Text elements have no spelling", "See(v as Variant)", AsFunction(SeeArray),
-                           "array:Text:a", nullptr, "cannot pass parameter v(0) as Text"},
+        ObjectArgumentCase{"Text elements are their characters", "See(v as Variant)", AsFunction(SeeArray),
+                           "array:Text:a,\xC3\xA9,nil", "Text:a,\xC3\xA9,nil", nullptr},
         ObjectArgumentCase{"variant without the array prefix", "See(v as Variant)", AsFunction(SeeArray), "1,2",
                            nullptr, "expected array:TYPE:V1,V2,... or nil"}),
     [](const auto& info) { return CaseName(info.param.what); });

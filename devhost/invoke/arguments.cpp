@@ -163,6 +163,8 @@ TAVIobjectStruct* ArrayFromText(const Parameter& p, const std::string& written, 
                     ArrayElementSize(code));
         if (elementType.category == TypeCategory::String && value.pointer)
             services::LockString(static_cast<TAVIstringStruct*>(value.pointer));
+        if (elementType.category == TypeCategory::Text && value.pointer)
+            Host::Instance().ledger().Retain(value.pointer, ValueKind::Text, "array argument");
     }
     return array;
 }
