@@ -120,6 +120,15 @@ int main(int argc, char** argv) {
         host.Release(first);
     }
     Report("ScreenshotQVR (cairo picture)", BestMilliseconds([&] { host.Release(capture()); }), memcpyMs);
+    // What the host spends making its picture of the captured rows, which
+    // the capture hands it as packed RGB.
+    {
+        auto build = reinterpret_cast<TAVIBuildPictureFromBuffer_fn>(
+            tavhost::Host::Resolve(tavi::lookup::TAVIBuildPictureFromBuffer));
+        std::vector<uint8_t> rgb(size_t(3) * kWidth * kHeight);
+        Report("  of it, the host's picture of the rows",
+               BestMilliseconds([&] { host.Release(build(kWidth, kHeight, 1, rgb.data(), 3 * kWidth)); }), memcpyMs);
+    }
 
     // xwd reads the same screen over the X connection, in a process of its own.
     const std::string xwd = "xwd -root -display " + screen.name() + " -silent > /dev/null";
@@ -145,6 +154,10 @@ int main(int argc, char** argv) {
     const Kind kinds[] = {{"cairo RGB24", tavhost::AppKind::Desktop, false, kFormatCairoRGB},
                           {"GdkPixmap", tavhost::AppKind::Desktop, true, kFormatPackedRGB},
                           {"GD", tavhost::AppKind::Console, false, kFormatGD}};
+    auto getStringData =
+        reinterpret_cast<TAVIGetStringData_fn>(tavhost::Host::Resolve(tavi::lookup::TAVIGetStringData));
+    auto disposeStringData =
+        reinterpret_cast<TAVIDisposeStringData_fn>(tavhost::Host::Resolve(tavi::lookup::TAVIDisposeStringData));
     for (const Kind& kind : kinds) {
         tavhost::HostConfig config;
         config.app = kind.app;
@@ -157,7 +170,15 @@ int main(int argc, char** argv) {
         std::printf("-- %s pictures\n", kind.what);
         const double newPictureMs =
             BestMilliseconds([&] { host.Release(tavhost::NewHostPicture(kWidth, kHeight, false)); });
-        Report("the host's new picture", newPictureMs, memcpyMs);
+        // A pixmap is made by requests the X server carries out later.
+        Report(kind.pixmaps ? "the host's new picture (requests only)" : "the host's new picture", newPictureMs,
+               memcpyMs);
+        // The host hands the string's bytes out as a copy of its own.
+        const double stringDataMs = BestMilliseconds([&] {
+            TAVIstringData record{};
+            if (getStringData(data, kTAVIEncodingNone, &record)) disposeStringData(&record);
+        });
+        Report("the host's string data", stringDataMs, memcpyMs);
         Report("ScreenshotFromStringQVR",
                BestMilliseconds([&] { host.Release(fromString(kWidth, kHeight, kRowBytes, data)); }), memcpyMs);
         host.Release(data);

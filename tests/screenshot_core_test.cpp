@@ -117,6 +117,37 @@ TEST_P(RawFormats, FillTheRowsTopFirst) {
 INSTANTIATE_TEST_SUITE_P(Formats, RawFormats, ::testing::ValuesIn(kFormatCases),
                          [](const auto& info) { return Named(info.param.what); });
 
+// Rows of every width from 1 to 13 pixels, so that each format's row code
+// runs both its blocks of several pixels and its single ones: every stored
+// pixel against the raw one, nothing written past the row.
+TEST(RawDecoding, EveryWidthStoresEveryPixelAndNoMore) {
+    for (const FormatCase& c : kFormatCases) {
+        const size_t bytesPerPixel = c.format == kFormatPackedRGB ? 3 : 4;
+        for (int32_t width = 1; width <= 13; ++width) {
+            std::vector<uint8_t> raw(size_t(4 * width) * 3);
+            for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * 37 + width);
+            std::vector<std::vector<uint8_t>> out(3, std::vector<uint8_t>(bytesPerPixel * width + 1, 0x55));
+            uint8_t* rows[] = {out[0].data(), out[1].data(), out[2].data()};
+            ASSERT_TRUE(screenshot::DecodeRawPicture(raw.data(), raw.size(), {width, 3, 4 * width}, c.format, rows));
+            for (int32_t r = 0; r < 3; ++r) {
+                const uint8_t* in = raw.data() + size_t(2 - r) * 4 * width;
+                for (int32_t x = 0; x < width; ++x) {
+                    const uint8_t* p = in + 4 * x;
+                    const uint8_t* q = rows[r] + bytesPerPixel * x;
+                    const uint32_t stored = bytesPerPixel == 3 ? uint32_t(q[0]) << 16 | q[1] << 8 | q[2]
+                                                               : uint32_t(q[2]) << 16 | q[1] << 8 | q[0];
+                    ASSERT_EQ(stored, uint32_t(p[2]) << 16 | p[1] << 8 | p[0])
+                        << c.what << ", width " << width << ", row " << r << ", pixel " << x;
+                    if (bytesPerPixel == 4) {
+                        ASSERT_EQ(q[3], c.format == kFormatGD ? 0x00 : 0xFF) << c.what;
+                    }
+                }
+                ASSERT_EQ(out[r].back(), 0x55) << c.what << ", width " << width;
+            }
+        }
+    }
+}
+
 TEST(RawDecoding, WritesNothingForFormatsWithoutRowsOrStringsTooShort) {
     std::vector<uint8_t> top(8, 0x55), bottom(8, 0x55);
     uint8_t* rows[] = {top.data(), bottom.data()};

@@ -16,8 +16,21 @@ void WordRow(const uint8_t* __restrict source, int32_t width, uint8_t* __restric
         StoreWord(destination + 4 * x, (LoadWord(source + 4 * x) & kColourBits) | kTopByte);
 }
 
+// The raw word 0x??RRGGBB byte-swapped and shifted is 0x00BBGGRR, whose
+// bytes in memory are red, green, blue: four such pixels pack into three
+// words. The last pixels of a row go one by one.
+inline uint32_t RGBBytes(const uint8_t* pixel) { return __builtin_bswap32(LoadWord(pixel)) >> 8; }
+
 void PackedRGBRow(const uint8_t* __restrict source, int32_t width, uint8_t* __restrict destination) {
-    for (int32_t x = 0; x < width; ++x, source += kRawBytesPerPixel, destination += 3) {
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4, source += 4 * kRawBytesPerPixel, destination += 12) {
+        const uint32_t p0 = RGBBytes(source), p1 = RGBBytes(source + 4), p2 = RGBBytes(source + 8),
+                       p3 = RGBBytes(source + 12);
+        StoreWord(destination, p0 | p1 << 24);
+        StoreWord(destination + 4, p1 >> 8 | p2 << 16);
+        StoreWord(destination + 8, p2 >> 16 | p3 << 8);
+    }
+    for (; x < width; ++x, source += kRawBytesPerPixel, destination += 3) {
         destination[0] = source[2];
         destination[1] = source[1];
         destination[2] = source[0];
