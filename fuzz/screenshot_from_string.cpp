@@ -22,7 +22,9 @@ namespace {
 constexpr size_t kHeader = 13;
 constexpr int32_t kFormats[] = {kFormatGD, kFormatPackedRGB, kFormatCairoARGB, kFormatCairoRGB, 0, 10, 18};
 
-int32_t Word(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+int32_t Word(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
 
 // The stored pixel for raw bytes blue, green, red, as the format keeps it.
 void CheckPixel(int32_t format, const uint8_t* raw, const uint8_t* stored) {

@@ -262,6 +262,12 @@ TEST_F(ScreenshotTest, TheWholeScreenThreeWays) {
     }
 }
 
+TEST_F(ScreenshotTest, AHostThatCannotMakeThePictureGivesNil) {
+    tavhost::FailPictureAllocation(1);
+    EXPECT_EQ(Held(Global<ScreenFn>(kScreen)()).get(), nullptr);
+    EXPECT_TRUE(Held(Global<ScreenFn>(kScreen)())) << "the host recovered";
+}
+
 TEST_F(ScreenshotTest, OnlyDisplayZeroIsKnown) {
     for (int32_t index : {1, 2, -1}) EXPECT_EQ(Global<DisplayFn>(kDisplay)(index), nullptr) << index;
 }
@@ -311,14 +317,15 @@ struct BackEnd {
     tavhost::AppKind app;
     bool pixmaps;
     uint32_t description;
+    int32_t ownLock;  // the lock a writer asks for of its picture's own type: a pixmap is tried as cairo first
 };
 
 void PrintTo(const BackEnd& b, std::ostream* os) { *os << b.what; }
 
 const BackEnd kBackEnds[] = {
-    {"cairo RGB24", tavhost::AppKind::Desktop, false, tavhost::kDescriptionCairo},
-    {"GdkPixmap", tavhost::AppKind::Desktop, true, tavhost::kDescriptionPixmap},
-    {"GD", tavhost::AppKind::Console, false, tavhost::kDescriptionGD},
+    {"cairo RGB24", tavhost::AppKind::Desktop, false, tavhost::kDescriptionCairo, 1},
+    {"GdkPixmap", tavhost::AppKind::Desktop, true, tavhost::kDescriptionPixmap, 2},
+    {"GD", tavhost::AppKind::Console, false, tavhost::kDescriptionGD, 1},
 };
 
 // A raw pixel: blue, green, red and the unused byte.
@@ -337,7 +344,8 @@ protected:
     }
 
     // The decoded picture of `bytes` (a nil string for none).
-    TAVIpictureStruct* Decode(int32_t width, int32_t height, int32_t rowBytes, const std::optional<std::string>& bytes) {
+    TAVIpictureStruct* Decode(int32_t width, int32_t height, int32_t rowBytes,
+                              const std::optional<std::string>& bytes) {
         TAVIstringStruct* data = bytes ? String(*bytes, kTAVIEncodingNone) : nullptr;
         TAVIpictureStruct* picture = Global<FromStringFn>(kFromString)(width, height, rowBytes, data);
         if (data) host().Release(data);
@@ -376,6 +384,15 @@ TEST_P(RawStrings, TwoByTwoTakesItsTopRowFromBytesEightToFifteen) {
     EXPECT_TRUE(SamePixels(Read(picture.get()), expected));
 }
 
+TEST_P(RawStrings, APictureTheHostCannotMakeOrLockGivesNil) {
+    const std::string raw(16, '\x5A');
+    tavhost::FailPictureAllocation(1);
+    EXPECT_EQ(Held(Decode(2, 2, 8, raw)).get(), nullptr) << "no picture";
+    tavhost::FailDescriptionLock(GetParam().ownLock);
+    EXPECT_EQ(Held(Decode(2, 2, 8, raw)).get(), nullptr) << "no description";
+    EXPECT_TRUE(Held(Decode(2, 2, 8, raw))) << "the host recovered";
+}
+
 struct Refusal {
     const char* what;
     int32_t width, height, rowBytes;
@@ -400,7 +417,8 @@ TEST_P(RawStrings, RefuseSizesAndStringsThatDoNotMakeAPicture) {
         {"height times row bytes past 32 bits", 1, 4, 0x40000001, sixteen},
         {"sizes past what a writer makes", 32768, 1, 32768 * 4, std::string(32768 * 4, '\0')},
     };
-    for (const Refusal& r : refusals) EXPECT_EQ(Held(Decode(r.width, r.height, r.rowBytes, r.bytes)).get(), nullptr) << r.what;
+    for (const Refusal& r : refusals)
+        EXPECT_EQ(Held(Decode(r.width, r.height, r.rowBytes, r.bytes)).get(), nullptr) << r.what;
 }
 
 // Random sizes, edge values and strings of random length through the
@@ -438,7 +456,8 @@ TEST_P(RawStrings, RandomSizesAndStringsGiveThePictureOrNil) {
         tavhost::Pixels expected(width, height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + size_t(height - 1 - y) * rowBytes + 4 * x;
+                const auto* p =
+                    reinterpret_cast<const uint8_t*>(bytes.data()) + size_t(height - 1 - y) * rowBytes + 4 * x;
                 expected.at(x, y) = 0xFF000000 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
             }
         ASSERT_TRUE(SamePixels(Read(picture.get()), expected));
