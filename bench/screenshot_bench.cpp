@@ -6,13 +6,14 @@
 //
 // The bench starts an X server of its own with one 1920x1080x24 screen,
 // painted with random pixels, and a desktop host on it. ScreenshotQVR is
-// timed through its entry point, the host's building of the picture
-// included; ScreenshotFromStringQVR on a raw string of the screen's size on
+// timed through its entry point, with its two parts beside it: GDK's copy of
+// the root window and the host's building of its picture from the copied
+// rows. ScreenshotFromStringQVR on a raw string of the screen's size on
 // each kind of picture a writer makes, and its decoder alone into rows of
 // the writer's format. xwd runs as `xwd -root -display :N -silent >
 // /dev/null`, a process of its own each time. Each figure is the best of
 // several runs of wall time, in Mpixel/s and as a multiple of memcpy's time.
-#include <sys/wait.h>
+#include <gdk/gdk.h>
 
 #include <algorithm>
 #include <chrono>
@@ -129,6 +130,13 @@ int main(int argc, char** argv) {
         Report("  of it, the host's picture of the rows",
                BestMilliseconds([&] { host.Release(build(kWidth, kHeight, 1, rgb.data(), 3 * kWidth)); }), memcpyMs);
     }
+    // And GDK's copy of the root window into a pixbuf, the call the capture makes.
+    Report("  of it, GDK's copy of the root window", BestMilliseconds([] {
+               GdkPixbuf* pixbuf = gdk_pixbuf_get_from_drawable(nullptr, gdk_get_default_root_window(), nullptr, 0,
+                                                                0, 0, 0, kWidth, kHeight);
+               if (pixbuf) g_object_unref(pixbuf);
+           }),
+           memcpyMs);
 
     // xwd reads the same screen over the X connection, in a process of its own.
     const std::string xwd = "xwd -root -display " + screen.name() + " -silent > /dev/null";
