@@ -31,14 +31,14 @@ const std::string kProcess = std::string(TAV_PLUGIN_DIR) + "/qvrprocess.so";
 const std::string kProcessToken = "{process}";
 const std::string kText = std::string(TAV_PLUGIN_DIR) + "/qvrtext.so";
 const std::string kTextToken = "{text}";
+const std::string kScreenshot = std::string(TAV_PLUGIN_DIR) + "/qvrscreenshot.so";
+const std::string kScreenshotToken = "{screenshot}";
 
 // How the tool prints a UTF-8 string element of an array result.
 std::string Element(int index, const std::string& text) {
     return "  (" + std::to_string(index) + ") = \"" + text + "\" (" + std::to_string(text.size()) +
            " bytes, encoding UTF-8 0x8000100)";
 }
-const std::string kScreenshot = std::string(TAV_PLUGIN_DIR) + "/qvrscreenshot.so";
-const std::string kScreenshotToken = "{screenshot}";
 
 struct Outcome {
     int status = -1;
