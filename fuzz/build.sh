@@ -39,8 +39,12 @@ for target in base64 quoted_printable url_component; do
 done
 $CXX $common -fsanitize=fuzzer,address,undefined -Idevhost fuzz/declaration.cpp "$out/obj/declaration.o" \
     -o "$out/declaration"
+screenshot=plugins/qvrscreenshot
+compile "$screenshot/screenshot_decoding.cpp" "$out/obj/screenshot_decoding.o" -Ipicture
 for target in mac_style_data win_style_data; do
     $CXX $common -fsanitize=fuzzer,address,undefined -I"$styles" fuzz/$target.cpp "$out/obj/style_data.o" \
         -o "$out/$target"
 done
+$CXX $common -fsanitize=fuzzer,address,undefined -I"$screenshot" -Ipicture fuzz/screenshot_from_string.cpp \
+    "$out/obj/screenshot_decoding.o" -o "$out/screenshot_from_string"
 touch "$out/.built"

@@ -9,11 +9,11 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 out=build/fuzz
-targets="base64 quoted_printable url_component declaration mac_style_data win_style_data"
+targets="base64 quoted_printable url_component declaration mac_style_data win_style_data screenshot_from_string"
 
 stale=no
 for target in $targets; do [ -x "$out/$target" ] || stale=yes; done
-if [ $stale = no ] && [ -n "$(find fuzz plugins/libTWNetCodecs plugins/qvrutil devhost/language -newer "$out/.built" -type f | head -n 1)" ]; then
+if [ $stale = no ] && [ -n "$(find fuzz plugins/libTWNetCodecs plugins/qvrutil plugins/qvrscreenshot picture/pixel_formats.h devhost/language -newer "$out/.built" -type f | head -n 1)" ]; then
     stale=yes
 fi
 [ $stale = no ] || fuzz/build.sh

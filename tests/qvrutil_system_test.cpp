@@ -301,6 +301,9 @@ void DoubleClickWithoutDisplay() {
         std::fprintf(stderr, "%s\n", what);
         std::_Exit(1);
     };
+    // A desktop host opens DISPLAY before it starts a plug-in; here there is
+    // none to open.
+    unsetenv("DISPLAY");
     tavhost::Host::Instance().Reset();
     std::string error;
     std::unique_ptr<tavhost::Plugin> plugin = tavhost::Plugin::Load(tavtest::PluginPath("qvrutil"), &error);
@@ -310,7 +313,6 @@ void DoubleClickWithoutDisplay() {
     if (!method) fail("GetDoubleClickIntervalQVR is not registered");
     auto interval = reinterpret_cast<Interval>(method->function);
     if (interval() != 0) fail("an interval without a display");
-    unsetenv("DISPLAY");
     if (gtk_init_check(nullptr, nullptr)) fail("GTK opened a display without one");
     if (interval() != 0) fail("an interval after GTK found no display");
     plugin.reset();

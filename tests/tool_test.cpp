@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/png.h"
+#include "private_display.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ const std::string kProcess = std::string(TAV_PLUGIN_DIR) + "/qvrprocess.so";
 const std::string kProcessToken = "{process}";
 const std::string kText = std::string(TAV_PLUGIN_DIR) + "/qvrtext.so";
 const std::string kTextToken = "{text}";
+const std::string kScreenshot = std::string(TAV_PLUGIN_DIR) + "/qvrscreenshot.so";
+const std::string kScreenshotToken = "{screenshot}";
 
 // How the tool prints a UTF-8 string element of an array result.
 std::string Element(int index, const std::string& text) {
@@ -117,6 +120,7 @@ std::vector<std::string> Expand(std::vector<std::string> args) {
         if (a == kUtilToken) a = kUtil;
         if (a == kProcessToken) a = kProcess;
         if (a == kTextToken) a = kText;
+        if (a == kScreenshotToken) a = kScreenshot;
     }
     return args;
 }
@@ -293,6 +297,9 @@ const ToolCase kCases[] = {
     {"TextArgumentNeedsAHostWithText",
      {"--host-version", "2013.04", "call", "{util}", "GetTextMemoryAddressQVR", "abc"}, 2, {}, true,
      "no registered global method GetTextMemoryAddressQVR"},
+    {"ScreenStringsAreEmptyWithTheirSizesZeroed",
+     {"call", "{screenshot}", "ScreenshotStringQVR", "640", "480", "2560"}, 0,
+     {"nil", "Width = 0", "Height = 0", "RowBytes = 0"}, true, nullptr},
     {"ClassMethodOnNilRaisesWithoutReachingThePlugin",
      {"call", "{probe}", "ProbeCounterQVR.Bump", "nil", "1"}, 1, {}, true, "exception NilObjectException"},
     // The application object is the program's own; it is not given.
@@ -395,6 +402,7 @@ protected:
     static Outcome Run(std::vector<std::string> args) {
         for (std::string& a : args) {
             if (a == kCodecsToken) a = kCodecs;
+            if (a == kScreenshotToken) a = kScreenshot;
             for (size_t at; (at = a.find("{dir}")) != std::string::npos;) a.replace(at, 5, dir_);
         }
         return RunTool(args);
@@ -477,5 +485,95 @@ INSTANTIATE_TEST_SUITE_P(Tavtool, PictureRefusals, testing::ValuesIn(kPictureRef
                          [](const testing::TestParamInfo<PictureRefusal>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---------------------------------------------------------------------------
+// Screen captures: the tool captures the display named by DISPLAY, here a
+// screen of the suite's own painted with a known pattern.
+
+uint32_t ScreenColour(int x, int y) { return uint32_t(5 * x) << 16 | uint32_t(7 * y) << 8 | uint32_t(x ^ y); }
+
+class ScreenFiles : public PictureFiles {
+protected:
+    static void SetUpTestSuite() {
+        PictureFiles::SetUpTestSuite();
+        screen_ = new tavtest::PrivateDisplay(48, 32);
+        ASSERT_TRUE(screen_->PaintRoot(&ScreenColour)) << "no X server of our own";
+        // Two rows of two pixels, bottom row first, the fourth bytes all set.
+        FILE* raw = std::fopen(In("raw.bin").c_str(), "wb");
+        ASSERT_NE(raw, nullptr);
+        std::fputs("\x33\x22\x11\xFF\x66\x55\x44\xFF\x99\x88\x77\xFF\xCC\xBB\xAA\xFF", raw);
+        std::fclose(raw);
+    }
+    static void TearDownTestSuite() {
+        delete screen_;
+        screen_ = nullptr;
+        PictureFiles::TearDownTestSuite();
+    }
+
+    // The tool with DISPLAY naming the suite's screen, or unset.
+    static Outcome RunOn(bool withScreen, std::vector<std::string> args) {
+        const char* before = std::getenv("DISPLAY");
+        const std::string saved = before ? before : "";
+        if (withScreen)
+            setenv("DISPLAY", screen_->name().c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        Outcome outcome = Run(std::move(args));
+        if (before)
+            setenv("DISPLAY", saved.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        return outcome;
+    }
+
+    static tavtest::PrivateDisplay* screen_;
+};
+
+tavtest::PrivateDisplay* ScreenFiles::screen_ = nullptr;
+
+TEST_F(ScreenFiles, ScreenshotWritesTheWholeDisplayToAPng) {
+    Outcome outcome = RunOn(true, {"call", "{screenshot}", "ScreenshotQVR", "--out", "{dir}/screen.png"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "picture 48x32\n");
+    Pixels expected(48, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) expected.at(x, y) = 0xFF000000 | ScreenColour(x, y);
+    EXPECT_EQ(ReadBack("screen.png").argb, expected.argb);
+}
+
+TEST_F(ScreenFiles, WithoutADisplayTheCaptureIsNil) {
+    struct Case {
+        const char* what;
+        bool withScreen;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"no DISPLAY", false, {"call", "{screenshot}", "ScreenshotQVR"}},
+        {"a console host", true, {"--console", "call", "{screenshot}", "ScreenshotQVR"}},
+        {"a rectangle with no DISPLAY", false, {"call", "{screenshot}", "ScreenshotRectQVR", "0", "0", "8", "8"}},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = RunOn(c.withScreen, c.args);
+        EXPECT_EQ(outcome.status, 0) << c.what << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, "nil\n") << c.what;
+        EXPECT_EQ(outcome.err, "") << c.what << ": GDK is not asked without a display";
+    }
+}
+
+TEST_F(ScreenFiles, RawStringFromAFileBecomesAPicture) {
+    Outcome outcome = RunOn(false, {"call", "{screenshot}", "ScreenshotFromStringQVR", "2", "2", "8",
+                                    "file:{dir}/raw.bin", "--out", "{dir}/raw.png"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "picture 2x2\n");
+    EXPECT_EQ(ReadBack("raw.png").argb, (std::vector<uint32_t>{0xFF778899, 0xFFAABBCC, 0xFF112233, 0xFF445566}));
+}
+
+TEST_F(ScreenFiles, RawStringTooShortForItsSizesIsNil) {
+    Outcome outcome = RunOn(false, {"call", "{screenshot}", "ScreenshotFromStringQVR", "2", "3", "8",
+                                    "file:{dir}/raw.bin", "--out", "{dir}/short.png"});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_EQ(outcome.out, "nil\n");
+    EXPECT_NE(outcome.err.find("the result is nil"), std::string::npos) << outcome.err;
+}
 
 }  // namespace

@@ -84,6 +84,8 @@ size_t Host::LookupCount(std::string_view serviceName) const {
 void Host::BeginPlugin(std::string name) {
     currentPlugin_ = std::move(name);
     announcedVersion_ = 0;
+    for (const Room* room : kRooms)
+        if (room->pluginStarting) room->pluginStarting();
 }
 
 }  // namespace tavhost

@@ -15,6 +15,10 @@ struct Room {
     // Called whenever a host starts, after every value of the last one is gone:
     // adds the room's classes and global methods and sets its state afresh.
     void (*start)();
+    // Called before each plug-in's entry point runs, for what the runtime has
+    // in place by the time it loads plug-ins; null for a room with nothing
+    // to do then.
+    void (*pluginStarting)() = nullptr;
 };
 
 #define TAV_ROOM(name) extern const Room name##Room;

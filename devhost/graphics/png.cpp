@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "graphics/display.h"
 #include "graphics/storage.h"
 
 namespace tavhost {

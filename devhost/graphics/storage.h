@@ -49,9 +49,6 @@ extern const StorageOps kCairoStorage;
 extern const StorageOps kPixmapStorage;
 extern const StorageOps kGDStorage;
 
-// Opens the display for pixmaps once; false when there is none.
-bool DisplayAvailable();
-
 // Channels of a 0xAARRGGBB word.
 inline uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
 inline uint32_t RedOf(uint32_t argb) { return (argb >> 16) & 0xFF; }

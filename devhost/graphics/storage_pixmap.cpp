@@ -8,27 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/display.h"
 #include "graphics/storage.h"
 
 namespace tavhost::graphics {
-
-bool DisplayAvailable() {
-    static const bool opened = [] {
-        int argc = 1;
-        char name[] = "tavhost";
-        char* args[] = {name, nullptr};
-        char** argv = args;
-        // A busy X server may turn a connection away for a moment (its queue
-        // of connections is full): ask again a few times before giving up.
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (gdk_init_check(&argc, &argv)) return true;
-            if (!g_getenv("DISPLAY")) return false;
-            g_usleep(50 * 1000);
-        }
-        return false;
-    }();
-    return opened;
-}
 
 namespace {
 
