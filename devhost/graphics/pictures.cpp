@@ -286,6 +286,13 @@ TAVIpictureStruct* BuildPictureFromBuffer(int32_t width, int32_t height, int32_t
     if (pixelType != 1 || !buffer || !SizeAllowed(width, height) || rowBytes < 3 * width) return nullptr;
     TAVIpictureStruct* picture = MakePicture(kPictureBitmap, width, height, false);
     if (!picture) return nullptr;
+    // Captures of a whole screen come this way: one pass where the storage can.
+    PictureRecord* record = graphics::RecordOf(picture, "TAVIBuildPictureFromBuffer");
+    if (record && record->storage.ops && record->storage.ops->writeRgbRows) {
+        record->storage.ops->writeRgbRows(record->storage, static_cast<const uint8_t*>(buffer), rowBytes);
+        graphics::PixelsDrawn(*record);
+        return picture;
+    }
     Pixels pixels(width, height);
     for (int32_t y = 0; y < height; ++y) {
         const auto* p = static_cast<const uint8_t*>(buffer) + size_t(y) * size_t(rowBytes);

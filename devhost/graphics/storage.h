@@ -34,6 +34,9 @@ struct StorageOps {
     void (*draw)(Storage& storage, const Pixels& source, const Placement& to);
     // After a plug-in changed the pixels directly.
     void (*pixelsChanged)(Storage& storage);
+    // Rows of packed 8-bit red, green and blue, `rowBytes` apart, written
+    // in one pass where the pixels lie in memory; null where `write` serves.
+    void (*writeRgbRows)(Storage& storage, const uint8_t* rows, int32_t rowBytes);
 };
 
 struct Storage {

@@ -101,6 +101,18 @@ void Write(Storage& s, const Pixels& in) {
     cairo_surface_mark_dirty(Surface(s));
 }
 
+// Opaque pixels read the same premultiplied or not, with or without alpha.
+void WriteRgbRows(Storage& s, const uint8_t* rows, int32_t rowBytes) {
+    cairo_surface_flush(Surface(s));
+    for (int32_t y = 0; y < s.height; ++y) {
+        const uint8_t* p = rows + size_t(y) * size_t(rowBytes);
+        uint32_t* row = Row(s, y);
+        for (int32_t x = 0; x < s.width; ++x, p += 3)
+            row[x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
+    }
+    cairo_surface_mark_dirty(Surface(s));
+}
+
 void Draw(Storage& s, const Pixels& source, const Placement& to) {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, source.width, source.height);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
@@ -148,6 +160,6 @@ void PixelsChanged(Storage& s) { cairo_surface_mark_dirty(Surface(s)); }
 }  // namespace
 
 const StorageOps kCairoStorage{"cairo", kDescriptionCairo, &Create, &Destroy, &Handle,
-                               &PrepareForLock, &Read, &Write, &Draw, &PixelsChanged};
+                               &PrepareForLock, &Read, &Write, &Draw, &PixelsChanged, &WriteRgbRows};
 
 }  // namespace tavhost::graphics

@@ -79,6 +79,6 @@ void Draw(Storage& s, const Pixels& source, const Placement& to) {
 }  // namespace
 
 const StorageOps kGDStorage{"GD", kDescriptionGD, &Create, &Destroy, &Handle,
-                            &Nothing, &Read, &Write, &Draw, &Nothing};
+                            &Nothing, &Read, &Write, &Draw, &Nothing, nullptr};
 
 }  // namespace tavhost::graphics

@@ -119,6 +119,6 @@ void PixelsChanged(Storage&) {}
 }  // namespace
 
 const StorageOps kPixmapStorage{"GdkPixmap", kDescriptionPixmap, &Create, &Destroy, &Handle,
-                                &PrepareForLock, &Read, &Write, &Draw, &PixelsChanged};
+                                &PrepareForLock, &Read, &Write, &Draw, &PixelsChanged, nullptr};
 
 }  // namespace tavhost::graphics
