@@ -2,6 +2,7 @@
 // takes it, and both methods on every path. On this system both refuse, but
 // only after checking their arguments in order and reading the graphics
 // object's text settings, whose font name they must give back.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ const std::vector<std::string> kMeasureReads = {"Bold", "Italic", "Underline", "
 std::vector<std::string> SettingReads() {
     const auto& reads = tavhost::GraphicsSettingReads();
     return {reads.begin(), reads.end()};
+}
+
+// The settings read after the first `before` reads.
+std::vector<std::string> SettingReadsSince(size_t before) {
+    std::vector<std::string> reads = SettingReads();
+    reads.erase(reads.begin(), reads.begin() + static_cast<std::ptrdiff_t>(std::min(before, reads.size())));
+    return reads;
 }
 
 // ---------------------------------------------------------------------------
@@ -178,6 +186,18 @@ const DrawCase kDrawCases[] = {
      "Not supported on Linux", true},
 };
 
+// Nothing raised when `exception` is null; otherwise that class and message.
+void ExpectRaised(const std::optional<tavhost::RaisedException>& raised, const char* exception, const char* message) {
+    if (!exception) {
+        EXPECT_FALSE(raised) << raised->className;
+        return;
+    }
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->className, exception);
+    EXPECT_EQ(raised->message, message);
+    EXPECT_EQ(raised->errorNumber, 0);
+}
+
 TEST_P(RotatedText, DrawTestsTextThenGraphicsThenReadsTheSettingsAndRefuses) {
     for (const DrawCase& c : kDrawCases) {
         SCOPED_TRACE(c.what);
@@ -186,16 +206,8 @@ TEST_P(RotatedText, DrawTestsTextThenGraphicsThenReadsTheSettingsAndRefuses) {
         draw_(c.onGraphics ? graphics_ : nullptr, c.rotation, text, 3, 4, c.center, c.alpha, c.noSwapY, 0);
         std::optional<tavhost::RaisedException> raised = tavhost::TakeException();
         if (text) host().Release(text);
-        if (!c.exception) {
-            EXPECT_FALSE(raised) << raised->className;
-        } else {
-            ASSERT_TRUE(raised);
-            EXPECT_EQ(raised->className, c.exception);
-            EXPECT_EQ(raised->message, c.message);
-            EXPECT_EQ(raised->errorNumber, 0);
-        }
-        std::vector<std::string> reads = SettingReads();
-        reads.erase(reads.begin(), reads.begin() + static_cast<std::ptrdiff_t>(readsBefore));
+        ExpectRaised(raised, c.exception, c.message);
+        const std::vector<std::string> reads = SettingReadsSince(readsBefore);
         if (c.readsSettings) EXPECT_THAT(reads, ElementsAreArray(kDrawReads));
         else EXPECT_THAT(reads, IsEmpty());
     }
@@ -230,16 +242,8 @@ TEST_P(RotatedText, MeasureZeroesTheSizeOnEveryPathAndAnswersFalse) {
         if (text) host().Release(text);
         EXPECT_EQ(width, 0.0);
         EXPECT_EQ(height, 0.0);
-        if (!c.exception) {
-            EXPECT_FALSE(raised) << raised->className;
-        } else {
-            ASSERT_TRUE(raised);
-            EXPECT_EQ(raised->className, c.exception);
-            EXPECT_EQ(raised->message, c.message);
-            EXPECT_EQ(raised->errorNumber, 0);
-        }
-        std::vector<std::string> reads = SettingReads();
-        reads.erase(reads.begin(), reads.begin() + static_cast<std::ptrdiff_t>(readsBefore));
+        ExpectRaised(raised, c.exception, c.message);
+        const std::vector<std::string> reads = SettingReadsSince(readsBefore);
         if (c.readsSettings) EXPECT_THAT(reads, ElementsAreArray(kMeasureReads)) << "measuring needs no colour";
         else EXPECT_THAT(reads, IsEmpty());
     }
