@@ -6,9 +6,9 @@
 //
 // The bench starts an X server of its own with one 1920x1080x24 screen,
 // painted with random pixels, and a desktop host on it. ScreenshotQVR is
-// timed through its entry point, with its two parts beside it: GDK's copy of
-// the root window and the host's building of its picture from the copied
-// rows. ScreenshotFromStringQVR on a raw string of the screen's size on
+// timed through its entry point, with the host's building of its picture
+// from the copied rows beside it, and GDK's tiled copy of the root window,
+// which the capture falls back on where the display has no shared memory. ScreenshotFromStringQVR on a raw string of the screen's size on
 // each kind of picture a writer makes, and its decoder alone into rows of
 // the writer's format. xwd runs as `xwd -root -display :N -silent >
 // /dev/null`, a process of its own each time. Each figure is the best of
@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
         Report("  of it, the host's picture of the rows",
                BestMilliseconds([&] { host.Release(build(kWidth, kHeight, 1, rgb.data(), 3 * kWidth)); }), memcpyMs);
     }
-    // And GDK's copy of the root window into a pixbuf, the call the capture makes.
-    Report("  of it, GDK's copy of the root window", BestMilliseconds([] {
+    // GDK's copy of the root window into a pixbuf, the capture's way on a
+    // display without shared memory.
+    Report("GDK's tiled copy (the fallback)", BestMilliseconds([] {
                GdkPixbuf* pixbuf = gdk_pixbuf_get_from_drawable(nullptr, gdk_get_default_root_window(), nullptr, 0,
                                                                 0, 0, 0, kWidth, kHeight);
                if (pixbuf) g_object_unref(pixbuf);

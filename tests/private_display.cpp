@@ -12,10 +12,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace tavtest {
 
-PrivateDisplay::PrivateDisplay(int width, int height) : width_(width), height_(height) { Start(); }
+PrivateDisplay::PrivateDisplay(int width, int height, bool sharedMemory)
+    : width_(width), height_(height), sharedMemory_(sharedMemory) {
+    Start();
+}
 
 PrivateDisplay::~PrivateDisplay() {
     if (painter_) XCloseDisplay(painter_);
@@ -40,8 +44,11 @@ void PrivateDisplay::Start() {
         // -displayfd picks a free display and writes its number once the
         // server takes connections; -noreset keeps the root's background when
         // the last client leaves.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        std::vector<const char*> arguments = {"Xvfb",      "-displayfd", fd.c_str(), "-screen", "0",
+                                              size.c_str(), "-nolisten",  "tcp",      "-noreset"};
+        if (!sharedMemory_) arguments.insert(arguments.end(), {"-extension", "MIT-SHM"});
+        arguments.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(arguments.data()));
         _exit(127);
     }
     close(ready[1]);

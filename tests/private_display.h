@@ -19,9 +19,11 @@ using ScreenPattern = uint32_t (*)(int x, int y);
 
 class PrivateDisplay {
 public:
-    // Starts Xvfb with one screen of that size, 24 bits deep; name() stays
-    // empty when the server could not be started within a few seconds.
-    PrivateDisplay(int width, int height);
+    // Starts Xvfb with one screen of that size, 24 bits deep, and without
+    // the shared-memory extension unless `sharedMemory`, as a remote X server
+    // is; name() stays empty when the server could not be started within a
+    // few seconds.
+    PrivateDisplay(int width, int height, bool sharedMemory = true);
     // Stops the server.
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
@@ -43,6 +45,7 @@ private:
 
     int width_;
     int height_;
+    bool sharedMemory_;
     pid_t pid_ = -1;
     std::string name_;
     _XDisplay* painter_ = nullptr;  // kept open while the server runs

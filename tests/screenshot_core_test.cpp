@@ -216,4 +216,32 @@ TEST(PackRGBRows, CopiesPackedRowsWithoutTheirPadding) {
     EXPECT_THAT(out, ElementsAreArray({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
+TEST(PackScreenRows, TakesRedGreenBlueFromEachWordAndLeavesTheRestBehind) {
+    // Two rows of two 0x??RRGGBB words stored low byte first, rows 12 bytes apart.
+    const uint8_t screen[] = {
+        3, 2, 1, 0xAA, 6, 5, 4, 0xBB, 0xEE, 0xEE, 0xEE, 0xEE,
+        9, 8, 7, 0x00, 12, 11, 10, 0xFF, 0xEE, 0xEE, 0xEE, 0xEE,
+    };
+    std::vector<uint8_t> out(2 * 7, 0x55);  // 6 bytes of pixels and one spare in each row
+    screenshot::PackScreenRows({screen, 2, 2, 12}, out.data(), 7);
+    EXPECT_THAT(out, ElementsAreArray({1, 2, 3, 4, 5, 6, 0x55, 7, 8, 9, 10, 11, 12, 0x55}));
+}
+
+TEST(ScreenRowsValid, OnlyPixelsInRowsLongEnoughForThem) {
+    const struct {
+        const char* what;
+        screenshot::ScreenRows rows;
+        bool valid;
+    } cases[] = {
+        {"rows of exactly the pixels", {kSomePixels, 2, 2, 8}, true},
+        {"padded rows", {kSomePixels, 2, 2, 12}, true},
+        {"rows a byte short", {kSomePixels, 2, 2, 7}, false},
+        {"no pixels", {nullptr, 2, 2, 8}, false},
+        {"no width", {kSomePixels, 0, 2, 8}, false},
+        {"no height", {kSomePixels, 2, 0, 8}, false},
+        {"a row length that wraps 32 bits", {kSomePixels, 0x40000000, 1, 0}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(screenshot::ScreenRowsValid(c.rows), c.valid) << c.what;
+}
+
 }  // namespace

@@ -1,144 +1,21 @@
-// qvrscreenshot through its registered methods, as programs call them:
-// captures of a screen of the suite's own whose every pixel is known, and raw
-// pixel strings decoded on every kind of picture a writer makes (cairo
-// surfaces, GdkPixmaps, GD images).
+// qvrscreenshot's registration, its screen strings, and raw pixel strings
+// decoded on every kind of picture a writer makes (cairo surfaces,
+// GdkPixmaps, GD images), through the registered methods as programs call
+// them. The pixmaps are made on the screen the capture tests of this program
+// start (screenshot_capture_test.cpp).
 #include <array>
-#include <cstdlib>
-#include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <random>
 
-#include "host_fixture.h"
-#include "private_display.h"
+#include "screenshot_fixture.h"
 
+namespace screenshot_test {
 namespace {
 
-using ::testing::ElementsAreArray;
 using ::testing::Each;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-constexpr int kScreenWidth = 160, kScreenHeight = 120;
-
-// Every pixel of the screen tells where it is: red its column, green its
-// row, blue both.
-uint32_t ScreenColour(int x, int y) { return uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((3 * x + 5 * y) & 0xFF); }
-
-// The suite's screen, painted before any host opens the display, which then
-// is this one. Nothing else draws on it. The server goes when the program
-// does: stopped earlier, it would leave GDK writing to a closed connection.
-class Screen : public ::testing::Environment {
-public:
-    void SetUp() override {
-        display_ = std::make_unique<tavtest::PrivateDisplay>(kScreenWidth, kScreenHeight);
-        ASSERT_FALSE(display_->name().empty()) << "Xvfb could not be started";
-        ASSERT_TRUE(display_->PaintRoot(&ScreenColour));
-        setenv("DISPLAY", display_->name().c_str(), 1);
-    }
-
-private:
-    std::unique_ptr<tavtest::PrivateDisplay> display_;
-};
-
-[[maybe_unused]] const ::testing::Environment* const gScreen = ::testing::AddGlobalTestEnvironment(new Screen);
-
-// The methods in the order the plug-in registers them.
-const char* const kDeclarations[] = {
-    "ScreenshotDisplayQVR(index as integer) as picture",
-    "ScreenshotQVR as picture",
-    "ScreenshotRectQVR(left as integer, top as integer, width as integer, height as integer) as picture",
-    "ScreenshotRectQVR(left as integer, top as integer, width as integer, height as integer, destwidth as integer, "
-    "destheight as integer) as picture",
-    "ScreenshotStringDisplayQVR(byref Width as integer, byref Height as integer, byref RowBytes as integer, index as "
-    "integer) as string",
-    "ScreenshotStringQVR(byref Width as integer, byref Height as integer, byref RowBytes as integer) as string",
-    "ScreenshotFromStringQVR(Width as integer, Height as integer, RowBytes as integer, data as string) as picture",
-};
-enum MethodIndex { kDisplay, kScreen, kRect, kRectScaled, kStringDisplay, kString, kFromString };
-
-using DisplayFn = TAVIpictureStruct* (*)(int32_t);
-using ScreenFn = TAVIpictureStruct* (*)();
-using RectFn = TAVIpictureStruct* (*)(int32_t, int32_t, int32_t, int32_t);
-using RectScaledFn = TAVIpictureStruct* (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
-using StringDisplayFn = TAVIstringStruct* (*)(int32_t*, int32_t*, int32_t*, int32_t);
-using StringFn = TAVIstringStruct* (*)(int32_t*, int32_t*, int32_t*);
-using FromStringFn = TAVIpictureStruct* (*)(int32_t, int32_t, int32_t, TAVIstringStruct*);
-
-// A picture the test owns; released when it goes.
-class Held {
-public:
-    explicit Held(TAVIpictureStruct* picture = nullptr) : picture_(picture) {}
-    ~Held() {
-        if (picture_) tavhost::Host::Instance().Release(picture_);
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    TAVIpictureStruct* get() const { return picture_; }
-    explicit operator bool() const { return picture_ != nullptr; }
-
-private:
-    TAVIpictureStruct* picture_;
-};
-
-// The host colours of a picture.
-tavhost::Pixels Read(TAVIpictureStruct* picture) {
-    tavhost::Pixels pixels;
-    EXPECT_TRUE(tavhost::ReadPicturePixels(picture, pixels));
-    return pixels;
-}
-
-// Checks every pixel, naming the first few that differ.
-::testing::AssertionResult SamePixels(const tavhost::Pixels& actual, const tavhost::Pixels& expected) {
-    if (actual.width != expected.width || actual.height != expected.height)
-        return ::testing::AssertionFailure() << actual.width << "x" << actual.height << " instead of "
-                                             << expected.width << "x" << expected.height;
-    int wrong = 0;
-    std::string where;
-    for (int y = 0; y < actual.height; ++y)
-        for (int x = 0; x < actual.width; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && wrong++ < 5) {
-                char text[64];
-                std::snprintf(text, sizeof text, " (%d,%d) is %08X, not %08X;", x, y, actual.at(x, y),
-                              expected.at(x, y));
-                where += text;
-            }
-    if (wrong) return ::testing::AssertionFailure() << wrong << " pixels differ:" << where;
-    return ::testing::AssertionSuccess();
-}
-
-// What a capture of that part of the screen shows.
-tavhost::Pixels ScreenArea(int left, int top, int width, int height) {
-    tavhost::Pixels pixels(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels.at(x, y) = 0xFF000000 | ScreenColour(left + x, top + y);
-    return pixels;
-}
-
-class ScreenshotTest : public tavtest::HostTest {
-protected:
-    void SetUp() override {
-        tavtest::HostTest::SetUp();
-        StartOn({});
-    }
-
-    // A fresh host of that kind with a fresh copy of the plug-in.
-    void StartOn(tavhost::HostConfig config) {
-        StartHost(std::move(config));
-        Load("qvrscreenshot");
-    }
-
-    template <class Fn>
-    Fn Global(MethodIndex index) {
-        for (const tavhost::CallableMethod& method : tavhost::Registry::Instance().methods())
-            if (method.text == kDeclarations[index]) return reinterpret_cast<Fn>(method.function);
-        ADD_FAILURE() << kDeclarations[index] << " is not registered";
-        return nullptr;
-    }
-
-    TAVIpictureStruct* Rect(int32_t left, int32_t top, int32_t width, int32_t height) {
-        return Global<RectFn>(kRect)(left, top, width, height);
-    }
-};
 
 // ---------------------------------------------------------------------------
 // Registration.
@@ -193,110 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RegistrationCase{"before 2010.029 no console flags", 2010.0, false, 0},
                       RegistrationCase{"a host that does not tell its version", std::nullopt, false, 0}),
     [](const auto& info) { return tavtest::CaseName(info.param.what); });
-
-// ---------------------------------------------------------------------------
-// Captures of the painted screen.
-
-struct Area {
-    int left, top, width, height;
-};
-
-struct CaptureCase {
-    const char* what;
-    Area asked;                 // the arguments of ScreenshotRectQVR
-    std::optional<Area> shown;  // the part of the screen the picture shows; none for nil
-};
-
-void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.what; }
-
-class Captures : public ScreenshotTest, public ::testing::WithParamInterface<CaptureCase> {};
-
-TEST_P(Captures, ShowExactlyThatPartOfTheScreen) {
-    const CaptureCase& c = GetParam();
-    Held picture(Rect(c.asked.left, c.asked.top, c.asked.width, c.asked.height));
-    if (!c.shown) {
-        EXPECT_FALSE(picture);
-        return;
-    }
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(SamePixels(Read(picture.get()), ScreenArea(c.shown->left, c.shown->top, c.shown->width,
-                                                           c.shown->height)));
-}
-
-constexpr int W = kScreenWidth, H = kScreenHeight;
-
-INSTANTIATE_TEST_SUITE_P(
-    Rectangles, Captures,
-    ::testing::Values(
-        CaptureCase{"minus one both ways is the whole screen", {0, 0, -1, -1}, Area{0, 0, W, H}},
-        CaptureCase{"the whole screen given by its size", {0, 0, W, H}, Area{0, 0, W, H}},
-        CaptureCase{"a rectangle inside", {10, 20, 30, 15}, Area{10, 20, 30, 15}},
-        CaptureCase{"the bottom right corner", {W - 10, H - 10, 10, 10}, Area{W - 10, H - 10, 10, 10}},
-        CaptureCase{"the last pixel", {W - 1, H - 1, 1, 1}, Area{W - 1, H - 1, 1, 1}},
-        CaptureCase{"minus one width below the top", {0, 30, -1, 20}, Area{0, 30, W, 20}},
-        CaptureCase{"minus one height right of the left edge", {0, 0, 25, -1}, Area{0, 0, 25, H}},
-        // A -1 stands for the root's full width or height wherever the
-        // area starts, so away from the edge it reaches past the screen.
-        CaptureCase{"minus one width from a left past 0 passes the edge", {10, 0, -1, 10}, std::nullopt},
-        CaptureCase{"minus one height from a top past 0 passes the edge", {0, 5, 10, -1}, std::nullopt},
-        CaptureCase{"minus two is no stand-in", {0, 0, -2, 10}, std::nullopt},
-        CaptureCase{"no width", {0, 0, 0, 10}, std::nullopt},
-        CaptureCase{"no height", {0, 0, 10, 0}, std::nullopt},
-        CaptureCase{"past the right edge", {W - 5, 0, 10, 10}, std::nullopt},
-        CaptureCase{"past the bottom", {0, H - 5, 10, 10}, std::nullopt},
-        CaptureCase{"left of the screen", {-5, 0, 10, 10}, std::nullopt},
-        CaptureCase{"above the screen", {0, -1, 10, 10}, std::nullopt},
-        CaptureCase{"wholly outside", {1000, 1000, 10, 10}, std::nullopt},
-        CaptureCase{"left plus width past 32 bits", {0x7FFFFFF0, 0, 0x20, 1}, std::nullopt},
-        CaptureCase{"larger than the screen", {0, 0, 100000, 100000}, std::nullopt}),
-    [](const auto& info) { return tavtest::CaseName(info.param.what); });
-
-TEST_F(ScreenshotTest, TheWholeScreenThreeWays) {
-    const tavhost::Pixels screen = ScreenArea(0, 0, W, H);
-    Held whole(Global<ScreenFn>(kScreen)());
-    Held display0(Global<DisplayFn>(kDisplay)(0));
-    Held rect(Rect(0, 0, -1, -1));
-    for (const Held* picture : {&whole, &display0, &rect}) {
-        ASSERT_TRUE(*picture);
-        EXPECT_TRUE(SamePixels(Read(picture->get()), screen));
-    }
-}
-
-TEST_F(ScreenshotTest, AHostThatCannotMakeThePictureGivesNil) {
-    tavhost::FailPictureAllocation(1);
-    EXPECT_EQ(Held(Global<ScreenFn>(kScreen)()).get(), nullptr);
-    EXPECT_TRUE(Held(Global<ScreenFn>(kScreen)())) << "the host recovered";
-}
-
-TEST_F(ScreenshotTest, OnlyDisplayZeroIsKnown) {
-    for (int32_t index : {1, 2, -1}) EXPECT_EQ(Global<DisplayFn>(kDisplay)(index), nullptr) << index;
-}
-
-TEST_F(ScreenshotTest, ACaptureBecomesAPictureOfTheHostsKind) {
-    struct Kind {
-        const char* what;
-        tavhost::HostConfig config;
-        uint32_t description;
-    };
-    tavhost::HostConfig pixmaps;
-    pixmaps.pixmapPictures = true;
-    for (const Kind& kind : {Kind{"cairo", {}, tavhost::kDescriptionCairo},
-                             Kind{"pixmap", pixmaps, tavhost::kDescriptionPixmap}}) {
-        SCOPED_TRACE(kind.what);
-        StartOn(kind.config);
-        Held picture(Rect(5, 6, 40, 30));
-        ASSERT_TRUE(picture);
-        EXPECT_EQ(tavhost::PictureDescriptionType(picture.get()), kind.description);
-        EXPECT_FALSE(tavhost::PictureHasAlpha(picture.get()));
-        EXPECT_TRUE(SamePixels(Read(picture.get()), ScreenArea(5, 6, 40, 30)));
-    }
-}
-
-TEST_F(ScreenshotTest, ScaledCapturesAreNil) {
-    const std::array<int32_t, 6> cases[] = {{0, 0, -1, -1, 80, 60}, {0, 0, 10, 10, 10, 10}, {5, 5, 20, 20, 40, 40}};
-    for (const auto& a : cases)
-        EXPECT_EQ(Global<RectScaledFn>(kRectScaled)(a[0], a[1], a[2], a[3], a[4], a[5]), nullptr);
-}
 
 TEST_F(ScreenshotTest, ScreenStringsAreEmptyWithZeroSizes) {
     for (int32_t index : {0, 1}) {
@@ -470,3 +243,4 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, RawStrings, ::testing::ValuesIn(kBackEnds),
                          [](const auto& info) { return tavtest::CaseName(info.param.what); });
 
 }  // namespace
+}  // namespace screenshot_test

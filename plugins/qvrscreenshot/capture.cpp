@@ -2,6 +2,10 @@
 // opened, read through GDK, which this plug-in links.
 #include <gdk/gdk.h>
 
+#include <cstdint>
+#include <memory>
+#include <new>
+
 #include "data.h"
 #include "pixbuf_rows.h"
 #include "screenshot_methods.h"
@@ -51,6 +55,73 @@ TAVIpictureStruct* PictureOf(GdkPixbuf* pixbuf) {
     return TAVIBuildPictureFromBuffer(rows.width, rows.height, kPixelTypePackedRGB, packed.Get(), rowBytes);
 }
 
+// GDK copies a window in tiles of 256 x 64 pixels, waiting for the server
+// after each: 136 round trips for a 1920 x 1080 screen, which cost several
+// times the copying itself when the X server runs on another core. Read into
+// one shared-memory image, the whole area comes in a single request. The image
+// is kept for the next capture of the same size, as GDK keeps its tiles:
+// making one is another round trip, and the server's first writes into fresh
+// memory cost as much as the copy. The host's toolkit runs on one thread, and
+// so do these methods.
+struct SharedScreenImage {
+    GdkDisplay* display = nullptr;
+    GdkImage* image = nullptr;
+    bool refused = false;  // no shared memory on that display, or pixels of another layout
+};
+SharedScreenImage gShared;
+
+// Pixels the packing below reads: 0x00RRGGBB words, least significant byte first.
+bool HoldsScreenRows(const GdkImage* image) {
+    const GdkVisual* visual = image->visual;
+    return visual && visual->type == GDK_VISUAL_TRUE_COLOR && visual->red_mask == 0xFF0000 &&
+           visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF && image->bpp == screenshot::kScreenPixelBytes &&
+           image->byte_order == GDK_LSB_FIRST && image->mem;
+}
+
+// The shared image for an area of that size on the root's display; null
+// where the display has none to give.
+GdkImage* SharedImageFor(GdkWindow* root, int32_t width, int32_t height) {
+    GdkDisplay* display = gdk_drawable_get_display(root);
+    if (gShared.display != display) {
+        // An image of another display is dropped, not released: that display
+        // may be closed, and releasing the image talks to it.
+        gShared = SharedScreenImage{display, nullptr, false};
+    }
+    if (gShared.refused) return nullptr;
+    if (gShared.image && gShared.image->width == width && gShared.image->height == height) return gShared.image;
+    if (gShared.image) g_object_unref(gShared.image);
+    gShared.image = gdk_image_new(GDK_IMAGE_SHARED, gdk_drawable_get_visual(root), width, height);
+    if (gShared.image && !HoldsScreenRows(gShared.image)) {
+        g_object_unref(gShared.image);
+        gShared.image = nullptr;
+    }
+    gShared.refused = !gShared.image;
+    return gShared.image;
+}
+
+// The shared image holding the area, read in one request; null where the
+// area cannot be read that way, and GDK's own copy is left to try.
+GdkImage* CopyInOneRequest(GdkWindow* root, const Area& area) {
+    GdkImage* image = SharedImageFor(root, area.width, area.height);
+    if (!image) return nullptr;
+    return gdk_drawable_copy_to_image(root, image, area.left, area.top, 0, 0, area.width, area.height);
+}
+
+// The image's pixels as a new host picture.
+TAVIpictureStruct* PictureOf(const GdkImage* image) {
+    const screenshot::ScreenRows rows{static_cast<const uint8_t*>(image->mem), image->width, image->height,
+                                      image->bpl};
+    if (!screenshot::ScreenRowsValid(rows)) return nullptr;
+    const int32_t rowBytes = screenshot::kPackedRGBBytes * rows.width;
+    const int64_t bytes = int64_t(rowBytes) * rows.height;
+    if (bytes > INT32_MAX) return nullptr;
+    // The packing writes every byte, so none is cleared first.
+    std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[size_t(bytes)]);
+    if (!packed) return nullptr;
+    screenshot::PackScreenRows(rows, packed.get(), rowBytes);
+    return TAVIBuildPictureFromBuffer(rows.width, rows.height, kPixelTypePackedRGB, packed.get(), rowBytes);
+}
+
 }  // namespace
 
 TAVIpictureStruct* ScreenshotRectQVR(int32_t left, int32_t top, int32_t width, int32_t height) {
@@ -60,6 +131,7 @@ TAVIpictureStruct* ScreenshotRectQVR(int32_t left, int32_t top, int32_t width, i
     gdk_drawable_get_size(root, &rootWidth, &rootHeight);
     const Area area{left, top, width == kRootSide ? rootWidth : width, height == kRootSide ? rootHeight : height};
     if (!OnRootWindow(area, rootWidth, rootHeight)) return nullptr;
+    if (const GdkImage* image = CopyInOneRequest(root, area)) return PictureOf(image);
     GdkPixbuf* pixbuf =
         gdk_pixbuf_get_from_drawable(nullptr, root, nullptr, area.left, area.top, 0, 0, area.width, area.height);
     if (!pixbuf) return nullptr;

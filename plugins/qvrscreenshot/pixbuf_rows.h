@@ -1,7 +1,8 @@
-// The rows of a captured pixbuf in the one layout the host builds pictures
-// from, packed red, green and blue bytes; pure functions with no GDK or host
-// calls, so that pixbufs GDK only hands out on other displays (with an alpha
-// byte) are tested too.
+// Captured rows in the one layout the host builds pictures from, packed red,
+// green and blue bytes: the rows of a pixbuf, and those an X server writes
+// into shared memory. Pure functions with no GDK or host calls, so that
+// layouts only other displays hand out (a pixbuf with an alpha byte) are
+// tested too.
 #ifndef TAVORA_QVRSCREENSHOT_PIXBUF_ROWS_H
 #define TAVORA_QVRSCREENSHOT_PIXBUF_ROWS_H
 
@@ -31,6 +32,25 @@ inline bool IsPackedRGB(const PixbufRows& in) { return in.channels == kPackedRGB
 // Copies red, green and blue of every pixel into rows of packed bytes
 // `outRowBytes` apart (at least 3 x width); a fourth byte is left behind.
 void PackRGBRows(const PixbufRows& in, uint8_t* out, int32_t outRowBytes);
+
+constexpr int32_t kScreenPixelBytes = 4;
+
+// Rows of a 24-bit TrueColor screen as an X server writes them in its
+// least-significant-byte-first order: 32-bit pixels 0x00RRGGBB stored as
+// blue, green, red and an unused byte.
+struct ScreenRows {
+    const uint8_t* pixels;
+    int32_t width;
+    int32_t height;
+    int32_t bytesPerLine;
+};
+
+// Pixels there, in rows long enough for them.
+bool ScreenRowsValid(const ScreenRows& in);
+
+// Red, green and blue of every pixel into rows of packed bytes `outRowBytes`
+// apart (at least 3 x width); the unused byte and row padding stay behind.
+void PackScreenRows(const ScreenRows& in, uint8_t* out, int32_t outRowBytes);
 
 }  // namespace screenshot
 
