@@ -199,7 +199,36 @@ typedef struct TAVIinterfaceDefinition {
     uint32_t recordCount;                     // 3
 } TAVIinterfaceDefinition;
 
-typedef struct TAVIcontrolBehaviour TAVIcontrolBehaviour;  // the control's slot table
+// What a control does when the host calls on it: 32 slots, zero where the
+// control does nothing. Coordinates are those of the control's bounds, the
+// window's; a key is its character code.
+typedef struct TAVIcontrolBehaviour {
+    void (*constructor)(TAVIcontrolInstance* control);                              // 0
+    void (*destructor)(TAVIcontrolInstance* control);                               // 1
+    void (*redraw)(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics);     // 2: null graphics: its own
+    bool (*mouseDown)(TAVIcontrolInstance* control, int32_t x, int32_t y);          // 3: true claims the mouse
+    void (*mouseDrag)(TAVIcontrolInstance* control, int32_t x, int32_t y);          // 4
+    void (*mouseUp)(TAVIcontrolInstance* control, int32_t x, int32_t y);            // 5
+    void (*gotFocus)(TAVIcontrolInstance* control);                                 // 6
+    void (*lostFocus)(TAVIcontrolInstance* control);                                // 7
+    bool (*keyDown)(TAVIcontrolInstance* control, int32_t character);               // 8: true when handled
+    void (*notification9)(TAVIcontrolInstance* control);                            // 9
+    void (*notification10)(TAVIcontrolInstance* control);                           // 10
+    void (*idle)(TAVIcontrolInstance* control);                                     // 11
+    void (*drawOffscreen)(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics);  // 12: into another graphics
+    void (*notification13)(TAVIcontrolInstance* control);                           // 13
+    void (*captionRefresh)(TAVIcontrolInstance* control);                           // 14
+    void (*newInstanceDefaults)(TAVIcontrolInstance* control);                      // 15
+    void (*mouseEnter)(TAVIcontrolInstance* control);                               // 16
+    void (*mouseExit)(TAVIcontrolInstance* control);                                // 17
+    void (*mouseMove)(TAVIcontrolInstance* control, int32_t x, int32_t y);          // 18
+    void (*notification19)(TAVIcontrolInstance* control);                           // 19
+    void (*actionRequest)(TAVIcontrolInstance* control);                            // 20
+    void* (*nativeHandle)(TAVIcontrolInstance* control);                            // 21: its own GtkWidget, or null
+    TAVIfunction unused22to24[3];                                                   // 22-24
+    bool (*acceptsFocus)(TAVIcontrolInstance* control);                             // 25
+    TAVIfunction unused26to31[6];                                                   // 26-31
+} TAVIcontrolBehaviour;
 
 typedef struct TAVIcontrol {
     int32_t version;                          // 0
@@ -239,11 +268,12 @@ typedef struct TAVIpictureDescription {
     uint32_t flagWord;  // its first byte is a flag
 } TAVIpictureDescription;
 
+// A control's bounds, and where a picture is drawn: four signed 16-bit values.
 typedef struct TAVIrect {
-    int32_t top;
-    int32_t left;
-    int32_t bottom;
-    int32_t right;
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
 } TAVIrect;
 
 // Record versions stamped into declaration records.
@@ -281,6 +311,8 @@ TAVI_WORDS(TAVImoduleDefinition, kTAVIModuleWords);
 TAVI_WORDS(TAVIinterfaceDefinition, kTAVIInterfaceWords);
 TAVI_WORDS(TAVIcontrol, kTAVIControlWords);
 TAVI_WORDS(TAVIpictureDescription, 6);
+TAVI_WORDS(TAVIcontrolBehaviour, 32);
+static_assert(sizeof(TAVIrect) == 8, "bounds are four 16-bit values");
 static_assert(offsetof(TAVIstringStruct, buffer) == 4 && offsetof(TAVIstringStruct, length) == 12 &&
                   offsetof(TAVIstringStruct, encoding) == 16,
               "string record words 1, 3 and 4");

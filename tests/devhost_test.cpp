@@ -25,7 +25,9 @@ const std::set<std::string> kNotProvidedYet = {
     "TAVIDrawPicturePrimitive", "TAVIGraphicsDC", "TAVIGraphicsDrawString", "GraphicsDrawLine", "TAVIGetFontEncoding",
     // controls
     "TAVIGetEventInstance", "TAVIGetControlWindow", "TAVIGetControlBounds", "TAVIGetControlGraphics",
-    "TAVIGetTabPanelVisible",
+    "TAVIGetTabPanelVisible", "TAVIGetControlVisible", "TAVIGetControlEnabled", "TAVIGetControlHandle",
+    "TAVIGetGraphicsOrigin", "TAVISetAccelerator", "TAVIDefaultControlCaption", "TAVIDefaultControlFont",
+    "TAVIDefaultControlFontSize", "TAVIAssert",
     // databases: no plug-in registers a database engine
     "TAVIConstructDBDatabase", "TAVIGetDBFromTAVIdbDatabase", "TAVIGetDBUserName", "TAVIGetDBPassword",
     "TAVIGetDBDatabaseName", "TAVIdbDatabaseFromDBDatabase", "TAVIdbCursorFromDBCursor",
