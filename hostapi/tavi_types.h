@@ -121,6 +121,14 @@ typedef struct TAVImethodDefinition {
 // instance data itself at byte offset `parameter`.
 #define TAVI_DIRECT_ACCESS ((TAVIfunction)(intptr_t)-1)
 
+// How the IDE's inspector offers a control property: its editor (0), and the
+// labels it shows for the values 0, 1, 2...
+typedef struct TAVIinspection {
+    uintptr_t editor;
+    uint32_t labelCount;
+    const char* const* labels;
+} TAVIinspection;
+
 typedef struct TAVIproperty {
     const char* group;         // 0
     const char* name;          // 1
@@ -129,7 +137,7 @@ typedef struct TAVIproperty {
     TAVIfunction getter;       // 4
     TAVIfunction setter;       // 5
     intptr_t parameter;        // 6
-    uintptr_t reserved[3];     // 7-9
+    TAVIinspection inspection; // 7-9: 0 but in a control's properties
     uint32_t attributeCount;   // 10 (version 9 ends before this word)
     const void* attributes;    // 11
 } TAVIproperty;

@@ -1,17 +1,15 @@
-// libTWFacetKit: the appearance controls. Its entry announces the current
-// record version; the control records are not registered yet.
-#include "retry_binding.h"
-
-namespace {
-TAVIresolver gHost = nullptr;
-auto registerVersion = TAVI_RETRY_SERVICE(RegisterPluginVersion);
-}  // namespace
+// libTWFacetKit: eight controls drawn with GDK, Pango and the GTK theme. The
+// entry announces the current record version and hands the host the eight
+// control records one by one.
+#include "controls.h"
 
 extern "C" __attribute__((visibility("default"))) int32_t TAVIPluginMain(TAVIresolver resolver) {
-    gHost = resolver;
+    using namespace facetkit;
+    SetResolver(resolver);
     // As with every record of ours: no announcement, no registration.
-    auto announce = registerVersion.Get(gHost);
+    auto announce = service::registerVersion.Get(resolver);
     if (!announce) return 0;
     announce(kTAVIRecordVersionCurrent);
+    for (TAVIcontrol* control : kControls) Call(service::registerControl, control);
     return 0;
 }

@@ -1,0 +1,125 @@
+#include "host.h"
+
+#include <ctime>
+
+namespace facetkit {
+
+namespace {
+
+TAVIresolver gResolver = nullptr;
+
+// What "Handle(graphicsType As Integer) As Integer" answers a type for.
+constexpr int32_t kHandleDrawable = 1000;
+constexpr int32_t kHandleGC = 1001;
+
+// Where a missing Handle method is reported, as the host's assertion list shows it.
+constexpr const char* kAssertFile = "appearance";
+constexpr int32_t kAssertHandleLine = 88;
+constexpr const char* kAssertHandleCondition = "handleGetter";
+
+using InvalidateMethod = void (*)(TAVIcontrolInstance*, bool);
+using HandleMethod = intptr_t (*)(TAVIgraphicsStruct*, int32_t);
+
+constexpr const char* kInvalidate = "Invalidate(EraseBackground As Boolean)";
+constexpr const char* kHandle = "Handle(graphicsType As Integer) As Integer";
+
+// The graphics' native handle of that type, or 0 where the graphics has no
+// Handle method (reported to the host once per draw).
+intptr_t GraphicsHandle(TAVIgraphicsStruct* graphics, int32_t type) {
+    auto handle = reinterpret_cast<HandleMethod>(Call(service::loadObjectMethod, graphics, kHandle));
+    if (!handle) {
+        Call(service::hostAssert, kAssertFile, kAssertHandleLine, kAssertHandleCondition, "", "");
+        return 0;
+    }
+    return handle(graphics, type == -1 ? kHandleGC : type);
+}
+
+}  // namespace
+
+void SetResolver(TAVIresolver resolver) { gResolver = resolver; }
+TAVIresolver Resolver() { return gResolver; }
+
+TAVIrect Bounds(TAVIcontrolInstance* control) {
+    TAVIrect r{};
+    Call(service::controlBounds, control, &r);
+    return r;
+}
+
+void InvalidateControl(TAVIcontrolInstance* control) {
+    if (auto invalidate = reinterpret_cast<InvalidateMethod>(Call(service::loadObjectMethod, control, kInvalidate)))
+        invalidate(control, true);
+}
+
+void RaiseOutOfBounds() {
+    // Kept once found; a host without the class raises nothing.
+    static TAVIclassStruct* outOfBounds = nullptr;
+    if (!outOfBounds) outOfBounds = Call(service::classByName, "OutOfBoundsException");
+    if (!outOfBounds) return;
+    TAVIobjectStruct* exception = Call(service::newInstance, outOfBounds);
+    if (!exception) return;
+    Call(service::raiseException, exception);
+    Call(service::unlockObject, exception);
+}
+
+int32_t MonotonicTicks() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int32_t(int64_t(now.tv_sec) * 60 + int64_t(double(now.tv_nsec) * 6e-8));
+}
+
+Canvas CanvasOf(TAVIgraphicsStruct* graphics, TAVIcontrolInstance* control) {
+    Canvas canvas;
+    if (!graphics) return canvas;
+    const intptr_t drawable = GraphicsHandle(graphics, kHandleDrawable);
+    if (!drawable) return canvas;
+    const intptr_t gc = GraphicsHandle(graphics, kHandleGC);
+    if (!gc) return canvas;
+    canvas.drawable = reinterpret_cast<GdkDrawable*>(drawable);
+    canvas.gc = reinterpret_cast<GdkGC*>(gc);
+    canvas.widget = static_cast<GtkWidget*>(Call(service::controlHandle, control));
+    // Without a widget of its own the control takes the theme's default look.
+    canvas.style = canvas.widget ? canvas.widget->style : gtk_widget_get_default_style();
+    return canvas;
+}
+
+Placement OffscreenFromOrigin(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
+    TAVIrect r = Bounds(control);
+    int32_t x = 0, y = 0;
+    Call(service::graphicsOrigin, graphics, &x, &y);
+    r.left = int16_t(r.left - x);
+    r.right = int16_t(r.right - x);
+    r.top = int16_t(r.top - y);
+    r.bottom = int16_t(r.bottom - y);
+    return {true, r};
+}
+
+Point Origin(const Placement& placement) {
+    if (placement.offscreen) return {placement.bounds.left, placement.bounds.top};
+    return {0, 0};
+}
+
+Point Origin(const Placement& placement, GtkWidget* ownWidget) {
+    if (placement.offscreen || !ownWidget) return Origin(placement);
+    return {ownWidget->allocation.x, ownWidget->allocation.y};
+}
+
+GdkColor HostColour(uint32_t rgb) {
+    GdkColor colour{};
+    colour.red = uint16_t(((rgb >> 16) & 0xFF) * 257);
+    colour.green = uint16_t(((rgb >> 8) & 0xFF) * 257);
+    colour.blue = uint16_t((rgb & 0xFF) * 257);
+    return colour;
+}
+
+void SetColour(GdkGC* gc, const GdkColor& colour) { gdk_gc_set_rgb_fg_color(gc, &colour); }
+
+void DrawBevel(const Canvas& canvas, Point o, int32_t w, int32_t h, bool pressed) {
+    SetColour(canvas.gc, pressed ? kBevelGrey : kWhite);
+    gdk_draw_line(canvas.drawable, canvas.gc, o.x + 1, o.y + 1, o.x + w - 2, o.y + 1);
+    gdk_draw_line(canvas.drawable, canvas.gc, o.x + 1, o.y + 1, o.x + 1, o.y + h - 2);
+    SetColour(canvas.gc, pressed ? kWhite : kBevelGrey);
+    gdk_draw_line(canvas.drawable, canvas.gc, o.x + w - 2, o.y + 2, o.x + w - 2, o.y + h - 2);
+    gdk_draw_line(canvas.drawable, canvas.gc, o.x + 2, o.y + h - 2, o.x + w - 2, o.y + h - 2);
+}
+
+}  // namespace facetkit

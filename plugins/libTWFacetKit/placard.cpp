@@ -1,0 +1,76 @@
+// Placard: a bevelled panel that shows a pressed state while its Value is
+// True, and reports the mouse to the program whether enabled or not.
+#include "controls.h"
+
+namespace facetkit {
+
+namespace {
+
+PlacardData* Data(TAVIcontrolInstance* control) { return InstanceData<PlacardData>(control, kPlacard); }
+
+void Construct(TAVIcontrolInstance* control) { Data(control)->widget = gtk_fixed_new(); }
+
+// The face and frame, and while enabled the bevel.
+void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Placement& placement) {
+    const Canvas canvas = CanvasOf(graphics, control);
+    if (!canvas) return;
+    const PlacardData* data = Data(control);
+    const Point o = Origin(placement, data->widget);
+    const int32_t w = Width(placement.bounds), h = Height(placement.bounds);
+    const bool enabled = Enabled(control);
+
+    const GtkStateType face = !enabled ? GTK_STATE_INSENSITIVE : data->value ? GTK_STATE_ACTIVE : GTK_STATE_NORMAL;
+    SetColour(canvas.gc, face == GTK_STATE_INSENSITIVE ? canvas.style->fg[face] : canvas.style->bg[face]);
+    gdk_draw_rectangle(canvas.drawable, canvas.gc, TRUE, o.x, o.y, w - 1, h - 1);
+    SetColour(canvas.gc, kBlack);
+    gdk_draw_rectangle(canvas.drawable, canvas.gc, FALSE, o.x, o.y, w - 1, h - 1);
+    if (!enabled) return;
+    DrawBevel(canvas, o, w, h, data->value);
+}
+
+void Redraw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
+    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
+}
+
+void DrawOffscreen(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
+    Draw(control, graphics, Offscreen(control));
+}
+
+bool MouseDown(TAVIcontrolInstance* control, int32_t x, int32_t y) {
+    return FireMouseEvent<bool>(control, kPlacardEvents[kMouseDown], x, y);
+}
+void MouseDrag(TAVIcontrolInstance* control, int32_t x, int32_t y) {
+    FireMouseEvent(control, kPlacardEvents[kMouseDrag], x, y);
+}
+void MouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
+    FireMouseEvent(control, kPlacardEvents[kMouseUp], x, y);
+}
+
+void* NativeHandle(TAVIcontrolInstance* control) { return Data(control)->widget; }
+
+TAVIcontrolBehaviour MakeBehaviour() {
+    TAVIcontrolBehaviour b{};
+    b.constructor = Construct;
+    b.redraw = Redraw;
+    b.mouseDown = MouseDown;
+    b.mouseDrag = MouseDrag;
+    b.mouseUp = MouseUp;
+    b.notification9 = Ignore;
+    b.notification10 = Ignore;
+    b.drawOffscreen = DrawOffscreen;
+    b.notification13 = Ignore;
+    b.notification19 = Ignore;
+    b.nativeHandle = NativeHandle;
+    return b;
+}
+
+}  // namespace
+
+void SetPlacardValue(TAVIcontrolInstance* control, intptr_t, bool value) {
+    Data(control)->value = value;
+    InvalidateControl(control);
+}
+
+const TAVIcontrolBehaviour kPlacardBehaviour = MakeBehaviour();
+
+}  // namespace facetkit

@@ -1,0 +1,73 @@
+// PopupArrow: a small filled triangle pointing one of four ways, in two
+// sizes. Its drawing routine also draws a bevel button's menu arrow.
+#include "controls.h"
+
+namespace facetkit {
+
+namespace {
+
+// The three corners for each facing, from the reference point: 0 to 3 point
+// right, left, up and down and are 4 by 8 pixels; 4 to 7 the same, half as big.
+constexpr GdkPoint kArrowCorners[8][3] = {
+    {{0, 0}, {4, 4}, {0, 8}}, {{4, 0}, {0, 4}, {4, 8}}, {{0, 4}, {4, 0}, {8, 4}}, {{0, 0}, {8, 0}, {4, 4}},
+    {{0, 0}, {2, 2}, {0, 4}}, {{2, 0}, {0, 2}, {2, 4}}, {{0, 2}, {2, 0}, {4, 2}}, {{0, 0}, {4, 0}, {2, 2}},
+};
+
+PopupArrowData* Data(TAVIcontrolInstance* control) { return InstanceData<PopupArrowData>(control, kPopupArrow); }
+
+void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Placement& placement) {
+    const Canvas canvas = CanvasOf(graphics, control);
+    if (!canvas) return;
+    const Point o = Origin(placement);
+    DrawMenuArrow(canvas, control, o.x, o.y, Data(control)->facing);
+}
+
+void Redraw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
+    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
+}
+
+void DrawOffscreen(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
+    Draw(control, graphics, Offscreen(control));
+}
+
+bool MouseDown(TAVIcontrolInstance* control, int32_t x, int32_t y) {
+    return FireMouseEvent<bool>(control, kPopupArrowEvents[kMouseDown], x, y);
+}
+void MouseDrag(TAVIcontrolInstance* control, int32_t x, int32_t y) {
+    FireMouseEvent(control, kPopupArrowEvents[kMouseDrag], x, y);
+}
+void MouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
+    FireMouseEvent(control, kPopupArrowEvents[kMouseUp], x, y);
+}
+
+TAVIcontrolBehaviour MakeBehaviour() {
+    TAVIcontrolBehaviour b{};
+    b.redraw = Redraw;
+    b.mouseDown = MouseDown;
+    b.mouseDrag = MouseDrag;
+    b.mouseUp = MouseUp;
+    b.notification9 = Ignore;
+    b.notification10 = Ignore;
+    b.drawOffscreen = DrawOffscreen;
+    b.notification19 = Ignore;
+    b.nativeHandle = NoNativeHandle;
+    return b;
+}
+
+}  // namespace
+
+void DrawMenuArrow(const Canvas& canvas, TAVIcontrolInstance* control, int32_t x, int32_t y, int32_t facing) {
+    if (facing < 0 || facing >= 8) return;
+    if (Enabled(control))
+        SetColour(canvas.gc, kBlack);
+    else
+        SetColour(canvas.gc, canvas.style->fg[GTK_STATE_INSENSITIVE]);
+    GdkPoint corners[3];
+    for (int i = 0; i < 3; ++i)
+        corners[i] = {x + kArrowCorners[facing][i].x, y + kArrowCorners[facing][i].y};
+    gdk_draw_polygon(canvas.drawable, canvas.gc, TRUE, corners, 3);
+}
+
+const TAVIcontrolBehaviour kPopupArrowBehaviour = MakeBehaviour();
+
+}  // namespace facetkit

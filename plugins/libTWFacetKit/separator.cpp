@@ -1,0 +1,49 @@
+// Separator: a two-pixel etched line across the middle of the control,
+// horizontal when the control is wider than tall, else vertical.
+#include "controls.h"
+
+namespace facetkit {
+
+namespace {
+
+void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Placement& placement) {
+    const Canvas canvas = CanvasOf(graphics, control);
+    if (!canvas) return;
+    const Point o = Origin(placement);
+    const int32_t w = Width(placement.bounds), h = Height(placement.bounds);
+    // The dark line, then the light one below it or right of it.
+    for (const auto& [colour, shift] : {std::pair{kSeparatorGrey, 0}, std::pair{kWhite, 1}}) {
+        SetColour(canvas.gc, colour);
+        if (h < w)
+            gdk_draw_line(canvas.drawable, canvas.gc, o.x, o.y + h / 2 + shift, o.x + w, o.y + h / 2 + shift);
+        else
+            gdk_draw_line(canvas.drawable, canvas.gc, o.x + w / 2 + shift, o.y, o.x + w / 2 + shift, o.y + h);
+    }
+}
+
+void Redraw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
+    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
+}
+
+void DrawOffscreen(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
+    Draw(control, graphics, Offscreen(control));
+}
+
+TAVIcontrolBehaviour MakeBehaviour() {
+    TAVIcontrolBehaviour b{};
+    b.constructor = Ignore;
+    b.destructor = Ignore;
+    b.redraw = Redraw;
+    b.notification9 = Ignore;
+    b.notification10 = Ignore;
+    b.drawOffscreen = DrawOffscreen;
+    b.notification19 = Ignore;
+    b.nativeHandle = NoNativeHandle;
+    return b;
+}
+
+}  // namespace
+
+const TAVIcontrolBehaviour kSeparatorBehaviour = MakeBehaviour();
+
+}  // namespace facetkit
