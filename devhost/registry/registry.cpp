@@ -285,7 +285,8 @@ void ModuleHeader(std::ostream& out, const void* record) {
 void ControlHeader(std::ostream& out, const void* record) {
     const auto* c = static_cast<const TAVIcontrol*>(record);
     out << "version " << c->version << ", data " << c->dataSize << " bytes, flags " << Hex(c->flags) << ", "
-        << c->defaultWidth << "x" << c->defaultHeight << (c->behaviour ? "" : ", no behaviour");
+        << c->defaultWidth << "x" << c->defaultHeight << ", toolbar pictures " << c->toolbarPicture << " and "
+        << c->toolbarDownPicture << (c->behaviour ? "" : ", no behaviour");
 }
 
 void InterfaceHeader(std::ostream& out, const void* record) {
@@ -320,10 +321,16 @@ void ListMembers(std::ostream& out, const RecordDescriptor& kind, const void* re
                 }
                 case Member::Property: {
                     const auto& p = At<TAVIproperty>(members, i, Member::Property, version);
-                    out << (p.name ? p.name : "?") << " as " << (p.type ? p.type : "?") << "  [flags " << Hex(p.flags);
+                    out << (p.name ? p.name : "?") << " as " << (p.type ? p.type : "?") << "  [";
+                    if (p.group) out << p.group << ", ";
+                    out << "flags " << Hex(p.flags);
                     if (p.getter == TAVI_DIRECT_ACCESS || p.setter == TAVI_DIRECT_ACCESS)
                         out << ", instance data +" << p.parameter;
-                    out << (p.getter ? "" : ", no getter") << (p.setter ? "" : ", read-only") << "]";
+                    out << (p.getter ? "" : ", no getter") << (p.setter ? "" : ", read-only");
+                    // What the inspector offers for 0, 1, 2...
+                    for (uint32_t l = 0; p.inspection.labels && l < p.inspection.labelCount; ++l)
+                        out << (l ? " " : ", labels ") << (p.inspection.labels[l] ? p.inspection.labels[l] : "?");
+                    out << "]";
                     break;
                 }
                 case Member::Event: out << At<TAVIevent>(members, i, Member::Event, version).declaration; break;
