@@ -15,7 +15,6 @@ namespace {
 enum ButtonType { kMomentary = 0, kToggle = 1, kSticky = 2 };
 enum HasMenu { kNoMenu = 0, kMenuBelow = 1, kMenuRight = 2 };
 enum TextUnit { kUnitDefault = 0, kUnitPixel = 1, kUnitPoint = 2, kUnitInch = 3, kUnitMillimeter = 4 };
-constexpr int32_t kReturn = 13, kSpace = 32;
 
 // The box inside the frame and bevel, and where the menu arrow sits from the
 // button's bottom-right corner.
@@ -50,13 +49,6 @@ BevelButtonData* Data(TAVIcontrolInstance* control) { return InstanceData<BevelB
 void Release(TAVIstringStruct*& string) {
     if (string) Call(service::unlockString, string);
     string = nullptr;
-}
-
-void ReleaseIcon(BevelButtonData* data) {
-    if (!data->icon) return;
-    Call(service::unlockPictureDescription, data->icon);
-    Call(service::unlockObject, data->icon);
-    data->icon = nullptr;
 }
 
 // The string's bytes in the encoding given, up to its end or a zero byte;
@@ -304,19 +296,6 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     pango_font_description_free(font);
 }
 
-void DrawNow(TAVIcontrolInstance* control) {
-    ControlGraphics own(control);
-    if (own.get()) Draw(control, own.get(), OnScreen(control));
-}
-
-void Redraw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
-}
-
-void DrawOffscreen(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    Draw(control, graphics, OffscreenFromOrigin(control, graphics));
-}
-
 // ---------------------------------------------------------------------------
 // Pressing.
 
@@ -387,7 +366,7 @@ void RunMenu(TAVIcontrolInstance* control) {
         const GtkAllocation size = place.button ? place.button->allocation : GtkAllocation{0, 0, 0, 0};
         data->mouseInside = x >= 0 && y >= 0 && x <= size.width && y <= size.height;
         data->pressed = false;
-        DrawNow(control);
+        DrawNow<Draw>(control);
         if (gChosenMenuIndex != -1) {
             data->menuValue = int16_t(gChosenMenuIndex);
             PerformAction(control);
@@ -406,7 +385,7 @@ bool MouseDown(TAVIcontrolInstance* control, int32_t x, int32_t y) {
         return true;
     }
     data->pressed = true;
-    DrawNow(control);
+    DrawNow<Draw>(control);
     if (data->hasMenu != kNoMenu) RunMenu(control);
     return true;
 }
@@ -417,7 +396,7 @@ void MouseDrag(TAVIcontrolInstance* control, int32_t x, int32_t y) {
     const bool inside = Inside(Bounds(control), x, y);
     if (inside == bool(data->pressed)) return;
     data->pressed = inside;
-    DrawNow(control);
+    DrawNow<Draw>(control);
 }
 
 void MouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
@@ -425,14 +404,14 @@ void MouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
     BevelButtonData* data = Data(control);
     if (data->hasMenu != kNoMenu) {
         data->pressed = false;
-        DrawNow(control);
+        DrawNow<Draw>(control);
         return;
     }
     if (data->pressed) {
         data->pressed = false;
         if (data->buttonType == kSticky) data->value = true;
         if (data->buttonType == kToggle) data->value = !data->value;
-        DrawNow(control);
+        DrawNow<Draw>(control);
     }
     const TAVIrect r = Bounds(control);
     if (data->mouseDownHandled)
@@ -443,20 +422,14 @@ void MouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
 }
 
 bool KeyDown(TAVIcontrolInstance* control, int32_t character) {
-    if (!Data(control)->hasFocus || (character != kReturn && character != kSpace)) return false;
-    const TAVIrect r = Bounds(control);
-    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    MouseDown(control, x, y);
-    MouseUp(control, x, y);
+    if (!Data(control)->hasFocus || !IsClickKey(character)) return false;
+    ClickAtCentre(control, MouseDown, MouseUp);
     return true;
 }
 
 void Focus(TAVIcontrolInstance* control, bool focused, BevelButtonEvent event) {
     BevelButtonData* data = Data(control);
-    if (!data->acceptFocus) return;
-    data->hasFocus = focused;
-    InvalidateControl(control);
-    FireEvent(control, kBevelButtonEvents[event]);
+    ChangeFocus(control, data->acceptFocus, data->hasFocus, focused, kBevelButtonEvents[event]);
 }
 void GotFocus(TAVIcontrolInstance* control) { Focus(control, true, kBevelGotFocus); }
 void LostFocus(TAVIcontrolInstance* control) { Focus(control, false, kBevelLostFocus); }
@@ -491,7 +464,7 @@ void Destruct(TAVIcontrolInstance* control) {
     Release(data->caption);
     Release(data->textFont);
     BevelDeleteAllRows(control);
-    ReleaseIcon(data);
+    ReleasePicture(data->icon);
     // The receivers' references go too, or they would outlive the button.
     while (ReceiverNode* node = data->receivers) {
         data->receivers = node->next;
@@ -515,26 +488,22 @@ void NewInstanceDefaults(TAVIcontrolInstance* control) {
 bool AcceptsFocus(TAVIcontrolInstance* control) { return Data(control)->acceptFocus; }
 
 TAVIcontrolBehaviour MakeBehaviour() {
-    TAVIcontrolBehaviour b{};
+    TAVIcontrolBehaviour b = BaseBehaviour();
     b.constructor = Construct;
     b.destructor = Destruct;
-    b.redraw = Redraw;
+    b.redraw = RedrawWith<Draw>;
     b.mouseDown = MouseDown;
     b.mouseDrag = MouseDrag;
     b.mouseUp = MouseUp;
     b.gotFocus = GotFocus;
     b.lostFocus = LostFocus;
     b.keyDown = KeyDown;
-    b.notification9 = Ignore;
-    b.notification10 = Ignore;
-    b.drawOffscreen = DrawOffscreen;
+    b.drawOffscreen = DrawOffscreenFromOriginWith<Draw>;
     b.captionRefresh = CaptionRefresh;
     b.newInstanceDefaults = NewInstanceDefaults;
     b.mouseEnter = MouseEnter;
     b.mouseExit = MouseExit;
-    b.notification19 = Ignore;
     b.actionRequest = PerformAction;
-    b.nativeHandle = NoNativeHandle;
     b.acceptsFocus = AcceptsFocus;
     return b;
 }
@@ -556,14 +525,7 @@ void SetBevelCaption(TAVIcontrolInstance* control, intptr_t, TAVIstringStruct* c
 
 void SetBevelIcon(TAVIcontrolInstance* control, intptr_t, TAVIpictureStruct* icon) {
     BevelButtonData* data = Data(control);
-    ReleaseIcon(data);
-    // An icon is kept only with its description locked, so that drawing and
-    // release never meet one without the other.
-    data->iconDescription = TAVIpictureDescription{};
-    if (icon && Call(service::lockPictureDescription, icon, &data->iconDescription)) {
-        Call(service::lockObject, icon);
-        data->icon = icon;
-    }
+    HoldPicture(data->icon, data->iconDescription, icon);
     InvalidateControl(control);
 }
 

@@ -118,6 +118,20 @@ extern TAVIevent kPopupArrowEvents[3];
 extern TAVIevent kImageWellEvents[3];
 enum MouseEvent { kMouseDown, kMouseDrag, kMouseUp };
 
+// The slots of a control that only reports the mouse to the program.
+template <TAVIevent (&Events)[3]>
+bool ReportMouseDown(TAVIcontrolInstance* control, int32_t x, int32_t y) {
+    return FireMouseEvent<bool>(control, Events[kMouseDown], x, y);
+}
+template <TAVIevent (&Events)[3]>
+void ReportMouseDrag(TAVIcontrolInstance* control, int32_t x, int32_t y) {
+    FireMouseEvent(control, Events[kMouseDrag], x, y);
+}
+template <TAVIevent (&Events)[3]>
+void ReportMouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
+    FireMouseEvent(control, Events[kMouseUp], x, y);
+}
+
 // ---------------------------------------------------------------------------
 // Behaviour tables, and the members of each control's own that its record names.
 

@@ -8,8 +8,6 @@ namespace facetkit {
 
 namespace {
 
-constexpr int32_t kReturn = 13, kSpace = 32;
-
 // The triangles, 10 wide and 5 tall pointing down, 5 wide and 10 tall
 // pointing sideways, as corners from the origin and a vertical offset that
 // centres them on the control.
@@ -51,24 +49,11 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     gdk_draw_polygon(canvas.drawable, canvas.gc, FALSE, corners, 3);
 }
 
-void DrawNow(TAVIcontrolInstance* control) {
-    ControlGraphics own(control);
-    if (own.get()) Draw(control, own.get(), OnScreen(control));
-}
-
-void Redraw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
-}
-
-void DrawOffscreen(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    Draw(control, graphics, Offscreen(control));
-}
-
 bool MouseDown(TAVIcontrolInstance* control, int32_t x, int32_t y) {
     if (!Enabled(control)) return true;
     if (!Inside(Bounds(control), x, y)) return false;
     Data(control)->pressed = true;
-    DrawNow(control);
+    DrawNow<Draw>(control);
     return true;
 }
 
@@ -78,7 +63,7 @@ void MouseDrag(TAVIcontrolInstance* control, int32_t x, int32_t y) {
     const bool inside = Inside(Bounds(control), x, y);
     if (inside == bool(data->pressed)) return;
     data->pressed = inside;
-    DrawNow(control);
+    DrawNow<Draw>(control);
 }
 
 void MouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
@@ -91,29 +76,19 @@ void MouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
 }
 
 bool KeyDown(TAVIcontrolInstance* control, int32_t character) {
-    if (!Data(control)->hasFocus || (character != kReturn && character != kSpace)) return false;
-    const TAVIrect r = Bounds(control);
-    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    MouseDown(control, x, y);
-    MouseUp(control, x, y);
+    if (!Data(control)->hasFocus || !IsClickKey(character)) return false;
+    ClickAtCentre(control, MouseDown, MouseUp);
     return true;
 }
 
-void GotFocus(TAVIcontrolInstance* control) {
+// Only a change of focus is told.
+void Focus(TAVIcontrolInstance* control, bool focused, DisclosureTriangleEvent event) {
     DisclosureTriangleData* data = Data(control);
-    if (!data->acceptFocus || data->hasFocus) return;
-    data->hasFocus = true;
-    InvalidateControl(control);
-    FireEvent(control, kDisclosureTriangleEvents[kTriangleGotFocus]);
+    if (bool(data->hasFocus) != focused)
+        ChangeFocus(control, data->acceptFocus, data->hasFocus, focused, kDisclosureTriangleEvents[event]);
 }
-
-void LostFocus(TAVIcontrolInstance* control) {
-    DisclosureTriangleData* data = Data(control);
-    if (!data->acceptFocus || !data->hasFocus) return;
-    data->hasFocus = false;
-    InvalidateControl(control);
-    FireEvent(control, kDisclosureTriangleEvents[kTriangleLostFocus]);
-}
+void GotFocus(TAVIcontrolInstance* control) { Focus(control, true, kTriangleGotFocus); }
+void LostFocus(TAVIcontrolInstance* control) { Focus(control, false, kTriangleLostFocus); }
 
 void MouseEnter(TAVIcontrolInstance* control) { Data(control)->mouseInside = true; }
 void MouseExit(TAVIcontrolInstance* control) { Data(control)->mouseInside = false; }
@@ -122,22 +97,19 @@ void* NativeHandle(TAVIcontrolInstance* control) { return Data(control)->widget;
 bool AcceptsFocus(TAVIcontrolInstance*) { return false; }
 
 TAVIcontrolBehaviour MakeBehaviour() {
-    TAVIcontrolBehaviour b{};
+    TAVIcontrolBehaviour b = BaseBehaviour();
     b.constructor = Construct;
     b.destructor = Ignore;
-    b.redraw = Redraw;
+    b.redraw = RedrawWith<Draw>;
     b.mouseDown = MouseDown;
     b.mouseDrag = MouseDrag;
     b.mouseUp = MouseUp;
     b.gotFocus = GotFocus;
     b.lostFocus = LostFocus;
     b.keyDown = KeyDown;
-    b.notification9 = Ignore;
-    b.notification10 = Ignore;
-    b.drawOffscreen = DrawOffscreen;
+    b.drawOffscreen = DrawOffscreenWith<Draw>;
     b.mouseEnter = MouseEnter;
     b.mouseExit = MouseExit;
-    b.notification19 = Ignore;
     b.actionRequest = ActionRequest;
     b.nativeHandle = NativeHandle;
     b.acceptsFocus = AcceptsFocus;

@@ -93,6 +93,38 @@ Placement OffscreenFromOrigin(TAVIcontrolInstance* control, TAVIgraphicsStruct* 
     return {true, r};
 }
 
+void ChangeFocus(TAVIcontrolInstance* control, bool acceptsFocus, uint8_t& hasFocus, bool focused,
+                 const TAVIevent& event) {
+    if (!acceptsFocus) return;
+    hasFocus = focused;
+    InvalidateControl(control);
+    FireEvent(control, event);
+}
+
+void ClickAtCentre(TAVIcontrolInstance* control, bool (*mouseDown)(TAVIcontrolInstance*, int32_t, int32_t),
+                   void (*mouseUp)(TAVIcontrolInstance*, int32_t, int32_t)) {
+    const TAVIrect r = Bounds(control);
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    mouseDown(control, x, y);
+    mouseUp(control, x, y);
+}
+
+void HoldPicture(TAVIpictureStruct*& held, TAVIpictureDescription& description, TAVIpictureStruct* picture) {
+    ReleasePicture(held);
+    description = TAVIpictureDescription{};
+    if (picture && Call(service::lockPictureDescription, picture, &description)) {
+        Call(service::lockObject, picture);
+        held = picture;
+    }
+}
+
+void ReleasePicture(TAVIpictureStruct*& held) {
+    if (!held) return;
+    Call(service::unlockPictureDescription, held);
+    Call(service::unlockObject, held);
+    held = nullptr;
+}
+
 Point Origin(const Placement& placement) {
     if (placement.offscreen) return {placement.bounds.left, placement.bounds.top};
     return {0, 0};

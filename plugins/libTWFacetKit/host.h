@@ -159,6 +159,37 @@ void DrawWith(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, Draw d
 inline void Ignore(TAVIcontrolInstance*) {}
 inline void* NoNativeHandle(TAVIcontrolInstance*) { return nullptr; }
 
+// A behaviour table with what every control fills alike: the host's three
+// notifications answered with nothing, and no widget of its own.
+inline TAVIcontrolBehaviour BaseBehaviour() {
+    TAVIcontrolBehaviour b{};
+    b.notification9 = Ignore;
+    b.notification10 = Ignore;
+    b.notification19 = Ignore;
+    b.nativeHandle = NoNativeHandle;
+    return b;
+}
+
+// Focus taken or lost by a control that accepts it: shown at the next
+// redraw, and told to the program.
+void ChangeFocus(TAVIcontrolInstance* control, bool acceptsFocus, uint8_t& hasFocus, bool focused,
+                 const TAVIevent& event);
+
+// Return or Space on a focused button: a press and release at its centre.
+void ClickAtCentre(TAVIcontrolInstance* control, bool (*mouseDown)(TAVIcontrolInstance*, int32_t, int32_t),
+                   void (*mouseUp)(TAVIcontrolInstance*, int32_t, int32_t));
+inline bool IsClickKey(int32_t character) { return character == 13 || character == 32; }
+
+// A picture a control shows (a button's icon, a well's image), kept with its
+// description locked, so that drawing and release never meet one without the
+// other: a picture whose description the host cannot lock is not kept.
+void HoldPicture(TAVIpictureStruct*& held, TAVIpictureDescription& description, TAVIpictureStruct* picture);
+void ReleasePicture(TAVIpictureStruct*& held);
+
+// A control's drawing, given where to put the control.
+struct Placement;
+using DrawFunction = void (*)(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Placement& where);
+
 // Where a draw puts the control: on screen into its own graphics, or
 // offscreen into another graphics at its bounds, which some controls first
 // move by that graphics' origin.
@@ -179,6 +210,27 @@ struct Point {
 };
 Point Origin(const Placement& placement);
 Point Origin(const Placement& placement, GtkWidget* ownWidget);
+
+// The slots that draw, for a control's drawing function: on screen into the
+// graphics given (or its own), offscreen at its bounds (or at its bounds
+// less the graphics' origin), and at once into its own graphics.
+template <DrawFunction Draw>
+void RedrawWith(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
+    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
+}
+template <DrawFunction Draw>
+void DrawOffscreenWith(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
+    Draw(control, graphics, Offscreen(control));
+}
+template <DrawFunction Draw>
+void DrawOffscreenFromOriginWith(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
+    Draw(control, graphics, OffscreenFromOrigin(control, graphics));
+}
+template <DrawFunction Draw>
+void DrawNow(TAVIcontrolInstance* control) {
+    ControlGraphics own(control);
+    if (own.get()) Draw(control, own.get(), OnScreen(control));
+}
 
 // 0x00RRGGBB as GDK's 16-bit channels.
 GdkColor HostColour(uint32_t rgb);

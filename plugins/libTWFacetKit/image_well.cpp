@@ -14,14 +14,7 @@ ImageWellData* Data(TAVIcontrolInstance* control) { return InstanceData<ImageWel
 
 void Construct(TAVIcontrolInstance* control) { Data(control)->widget = gtk_fixed_new(); }
 
-void ReleaseImage(ImageWellData* data) {
-    if (!data->image) return;
-    Call(service::unlockPictureDescription, data->image);
-    Call(service::unlockObject, data->image);
-    data->image = nullptr;
-}
-
-void Destruct(TAVIcontrolInstance* control) { ReleaseImage(Data(control)); }
+void Destruct(TAVIcontrolInstance* control) { ReleasePicture(Data(control)->image); }
 
 void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Placement& placement) {
     const Canvas canvas = CanvasOf(graphics, control);
@@ -51,39 +44,22 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     gdk_draw_line(canvas.drawable, canvas.gc, o.x, o.y, o.x + w, o.y);
 }
 
-void Redraw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
-}
-
-void DrawOffscreen(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    Draw(control, graphics, Offscreen(control));
-}
-
+// A disabled well ignores presses but still reports drags and releases.
 bool MouseDown(TAVIcontrolInstance* control, int32_t x, int32_t y) {
-    if (!Enabled(control)) return false;
-    return FireMouseEvent<bool>(control, kImageWellEvents[kMouseDown], x, y);
-}
-void MouseDrag(TAVIcontrolInstance* control, int32_t x, int32_t y) {
-    FireMouseEvent(control, kImageWellEvents[kMouseDrag], x, y);
-}
-void MouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
-    FireMouseEvent(control, kImageWellEvents[kMouseUp], x, y);
+    return Enabled(control) && ReportMouseDown<kImageWellEvents>(control, x, y);
 }
 
 void* NativeHandle(TAVIcontrolInstance* control) { return Data(control)->widget; }
 
 TAVIcontrolBehaviour MakeBehaviour() {
-    TAVIcontrolBehaviour b{};
+    TAVIcontrolBehaviour b = BaseBehaviour();
     b.constructor = Construct;
     b.destructor = Destruct;
-    b.redraw = Redraw;
+    b.redraw = RedrawWith<Draw>;
     b.mouseDown = MouseDown;
-    b.mouseDrag = MouseDrag;
-    b.mouseUp = MouseUp;
-    b.notification9 = Ignore;
-    b.notification10 = Ignore;
-    b.drawOffscreen = DrawOffscreen;
-    b.notification19 = Ignore;
+    b.mouseDrag = ReportMouseDrag<kImageWellEvents>;
+    b.mouseUp = ReportMouseUp<kImageWellEvents>;
+    b.drawOffscreen = DrawOffscreenWith<Draw>;
     b.nativeHandle = NativeHandle;
     return b;
 }
@@ -92,14 +68,7 @@ TAVIcontrolBehaviour MakeBehaviour() {
 
 void SetImageWellImage(TAVIcontrolInstance* control, intptr_t, TAVIpictureStruct* image) {
     ImageWellData* data = Data(control);
-    ReleaseImage(data);
-    // An image is kept only with its description locked, so that drawing
-    // and release never meet one without the other.
-    data->iconDescription = TAVIpictureDescription{};
-    if (image && Call(service::lockPictureDescription, image, &data->iconDescription)) {
-        Call(service::lockObject, image);
-        data->image = image;
-    }
+    HoldPicture(data->image, data->iconDescription, image);
     InvalidateControl(control);
 }
 

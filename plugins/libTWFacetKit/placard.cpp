@@ -28,38 +28,17 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     DrawBevel(canvas, o, w, h, data->value);
 }
 
-void Redraw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
-}
-
-void DrawOffscreen(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    Draw(control, graphics, Offscreen(control));
-}
-
-bool MouseDown(TAVIcontrolInstance* control, int32_t x, int32_t y) {
-    return FireMouseEvent<bool>(control, kPlacardEvents[kMouseDown], x, y);
-}
-void MouseDrag(TAVIcontrolInstance* control, int32_t x, int32_t y) {
-    FireMouseEvent(control, kPlacardEvents[kMouseDrag], x, y);
-}
-void MouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
-    FireMouseEvent(control, kPlacardEvents[kMouseUp], x, y);
-}
-
 void* NativeHandle(TAVIcontrolInstance* control) { return Data(control)->widget; }
 
 TAVIcontrolBehaviour MakeBehaviour() {
-    TAVIcontrolBehaviour b{};
+    TAVIcontrolBehaviour b = BaseBehaviour();
     b.constructor = Construct;
-    b.redraw = Redraw;
-    b.mouseDown = MouseDown;
-    b.mouseDrag = MouseDrag;
-    b.mouseUp = MouseUp;
-    b.notification9 = Ignore;
-    b.notification10 = Ignore;
-    b.drawOffscreen = DrawOffscreen;
+    b.redraw = RedrawWith<Draw>;
+    b.mouseDown = ReportMouseDown<kPlacardEvents>;
+    b.mouseDrag = ReportMouseDrag<kPlacardEvents>;
+    b.mouseUp = ReportMouseUp<kPlacardEvents>;
+    b.drawOffscreen = DrawOffscreenWith<Draw>;
     b.notification13 = Ignore;
-    b.notification19 = Ignore;
     b.nativeHandle = NativeHandle;
     return b;
 }

@@ -22,35 +22,13 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     DrawMenuArrow(canvas, control, o.x, o.y, Data(control)->facing);
 }
 
-void Redraw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
-}
-
-void DrawOffscreen(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    Draw(control, graphics, Offscreen(control));
-}
-
-bool MouseDown(TAVIcontrolInstance* control, int32_t x, int32_t y) {
-    return FireMouseEvent<bool>(control, kPopupArrowEvents[kMouseDown], x, y);
-}
-void MouseDrag(TAVIcontrolInstance* control, int32_t x, int32_t y) {
-    FireMouseEvent(control, kPopupArrowEvents[kMouseDrag], x, y);
-}
-void MouseUp(TAVIcontrolInstance* control, int32_t x, int32_t y) {
-    FireMouseEvent(control, kPopupArrowEvents[kMouseUp], x, y);
-}
-
 TAVIcontrolBehaviour MakeBehaviour() {
-    TAVIcontrolBehaviour b{};
-    b.redraw = Redraw;
-    b.mouseDown = MouseDown;
-    b.mouseDrag = MouseDrag;
-    b.mouseUp = MouseUp;
-    b.notification9 = Ignore;
-    b.notification10 = Ignore;
-    b.drawOffscreen = DrawOffscreen;
-    b.notification19 = Ignore;
-    b.nativeHandle = NoNativeHandle;
+    TAVIcontrolBehaviour b = BaseBehaviour();
+    b.redraw = RedrawWith<Draw>;
+    b.mouseDown = ReportMouseDown<kPopupArrowEvents>;
+    b.mouseDrag = ReportMouseDrag<kPopupArrowEvents>;
+    b.mouseUp = ReportMouseUp<kPopupArrowEvents>;
+    b.drawOffscreen = DrawOffscreenWith<Draw>;
     return b;
 }
 

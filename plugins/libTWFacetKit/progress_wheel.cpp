@@ -64,31 +64,23 @@ void Step(TAVIcontrolInstance* control) {
     if (int64_t(now) <= int64_t(data->lastTick) + kTicksBetweenSteps) return;
     data->lastTick = now;
     data->phase = (data->phase + 1) % kDots;
-    ControlGraphics own(control);
-    if (own.get()) Draw(control, own.get(), OnScreen(control));
+    DrawNow<Draw>(control);
 }
 
 void Redraw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
     Step(control);
-    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
-}
-
-void DrawOffscreen(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    Draw(control, graphics, OffscreenFromOrigin(control, graphics));
+    RedrawWith<Draw>(control, graphics);
 }
 
 void* NativeHandle(TAVIcontrolInstance* control) { return Data(control)->widget; }
 
 TAVIcontrolBehaviour MakeBehaviour() {
-    TAVIcontrolBehaviour b{};
+    TAVIcontrolBehaviour b = BaseBehaviour();
     b.constructor = Construct;
     b.destructor = Ignore;
     b.redraw = Redraw;
-    b.notification9 = Ignore;
-    b.notification10 = Ignore;
     b.idle = Step;
-    b.drawOffscreen = DrawOffscreen;
-    b.notification19 = Ignore;
+    b.drawOffscreen = DrawOffscreenFromOriginWith<Draw>;
     b.nativeHandle = NativeHandle;
     return b;
 }

@@ -21,24 +21,12 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     }
 }
 
-void Redraw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    DrawWith(control, graphics, [&](TAVIgraphicsStruct* g) { Draw(control, g, OnScreen(control)); });
-}
-
-void DrawOffscreen(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics) {
-    Draw(control, graphics, Offscreen(control));
-}
-
 TAVIcontrolBehaviour MakeBehaviour() {
-    TAVIcontrolBehaviour b{};
+    TAVIcontrolBehaviour b = BaseBehaviour();
     b.constructor = Ignore;
     b.destructor = Ignore;
-    b.redraw = Redraw;
-    b.notification9 = Ignore;
-    b.notification10 = Ignore;
-    b.drawOffscreen = DrawOffscreen;
-    b.notification19 = Ignore;
-    b.nativeHandle = NoNativeHandle;
+    b.redraw = RedrawWith<Draw>;
+    b.drawOffscreen = DrawOffscreenWith<Draw>;
     return b;
 }
 

@@ -155,18 +155,12 @@ bool KeyDown(TAVIcontrolInstance* control, int32_t character) {
 
 void GotFocus(TAVIcontrolInstance* control) {
     UpDownArrowsData* data = Data(control);
-    if (!data->acceptFocus) return;
-    data->hasFocus = true;
-    InvalidateControl(control);
-    FireEvent(control, kUpDownArrowsEvents[kArrowsGotFocus]);
+    ChangeFocus(control, data->acceptFocus, data->hasFocus, true, kUpDownArrowsEvents[kArrowsGotFocus]);
 }
 
 void LostFocus(TAVIcontrolInstance* control) {
     UpDownArrowsData* data = Data(control);
-    if (!data->acceptFocus) return;
-    data->hasFocus = false;
-    InvalidateControl(control);
-    FireEvent(control, kUpDownArrowsEvents[kArrowsLostFocus]);
+    ChangeFocus(control, data->acceptFocus, data->hasFocus, false, kUpDownArrowsEvents[kArrowsLostFocus]);
 }
 
 void MouseMove(TAVIcontrolInstance* control, int32_t x, int32_t y) {
@@ -182,7 +176,7 @@ void MouseExit(TAVIcontrolInstance* control) {
 bool AcceptsFocus(TAVIcontrolInstance* control) { return Data(control)->acceptFocus; }
 
 TAVIcontrolBehaviour MakeBehaviour() {
-    TAVIcontrolBehaviour b{};
+    TAVIcontrolBehaviour b = BaseBehaviour();
     b.constructor = Construct;
     b.destructor = Ignore;
     b.redraw = Redraw;
@@ -192,13 +186,9 @@ TAVIcontrolBehaviour MakeBehaviour() {
     b.gotFocus = GotFocus;
     b.lostFocus = LostFocus;
     b.keyDown = KeyDown;
-    b.notification9 = Ignore;
-    b.notification10 = Ignore;
     b.drawOffscreen = DrawOffscreen;
     b.mouseExit = MouseExit;
     b.mouseMove = MouseMove;
-    b.notification19 = Ignore;
-    b.nativeHandle = NoNativeHandle;
     b.acceptsFocus = AcceptsFocus;
     return b;
 }
