@@ -68,7 +68,8 @@ bool SetEventHandler(TAVIcontrolInstance* control, std::string_view eventName, T
 
 // Drawing: slot 21's widget (null when the control has none); slot 2 called
 // as the window redraws, with the control's graphics; the control's area of
-// the pixmap it draws on, read back or filled with 0x00RRGGBB.
+// the pixmap it draws on, read back or filled with 0x00RRGGBB (false when
+// there is no display, or part of the area lies outside the window).
 void* ControlWidget(TAVIcontrolInstance* control);
 bool RedrawControl(TAVIcontrolInstance* control);
 bool ReadControlPixels(TAVIcontrolInstance* control, Pixels& out);
