@@ -352,7 +352,7 @@ TEST_P(ControlDrawingTest, HandlesDrawWhereTheLayoutSays) {
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(gtk_widget_get_realized(widget));
     ASSERT_NE(gtk_widget_get_style(widget), nullptr);
-    EXPECT_NE(gtk_widget_get_pango_context(widget), nullptr);
+    EXPECT_TRUE(GTK_IS_FIXED(widget));
     if (void* own = tavhost::ControlWidget(control)) {
         EXPECT_EQ(own, widget);
         GtkAllocation allocation;
