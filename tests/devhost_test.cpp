@@ -22,12 +22,9 @@ const std::set<std::string> kNotProvidedYet = {
     // background tasks and delegates
     "TAVIRegisterBackgroundTask", "TAVIUnregisterBackgroundTask", "TAVIGetDelegateInvoker",
     // graphics beyond drawing pictures
-    "TAVIDrawPicturePrimitive", "TAVIGraphicsDC", "TAVIGraphicsDrawString", "GraphicsDrawLine", "TAVIGetFontEncoding",
+    "TAVIGraphicsDC", "TAVIGraphicsDrawString", "GraphicsDrawLine", "TAVIGetFontEncoding",
     // controls
-    "TAVIGetEventInstance", "TAVIGetControlWindow", "TAVIGetControlBounds", "TAVIGetControlGraphics",
-    "TAVIGetTabPanelVisible", "TAVIGetControlVisible", "TAVIGetControlEnabled", "TAVIGetControlHandle",
-    "TAVIGetGraphicsOrigin", "TAVISetAccelerator", "TAVIDefaultControlCaption", "TAVIDefaultControlFont",
-    "TAVIDefaultControlFontSize", "TAVIAssert",
+    "TAVIGetControlWindow",
     // databases: no plug-in registers a database engine
     "TAVIConstructDBDatabase", "TAVIGetDBFromTAVIdbDatabase", "TAVIGetDBUserName", "TAVIGetDBPassword",
     "TAVIGetDBDatabaseName", "TAVIdbDatabaseFromDBDatabase", "TAVIdbCursorFromDBCursor",

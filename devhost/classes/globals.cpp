@@ -18,6 +18,7 @@ namespace {
 
 std::vector<std::pair<Declaration, TAVIfunction>> gMethods;
 std::deque<std::string> gCalls;
+std::optional<int32_t> gDrivenTicks;
 
 TAVIfunction LoadGlobalMethod(const char* module, const char* declaration) {
     // Only the host's own global methods live outside a module.
@@ -36,6 +37,7 @@ void MessageBox(TAVIstringStruct* message) {
 
 // "Ticks() as Integer": sixtieths of a second of the monotonic clock.
 int32_t Ticks() {
+    if (gDrivenTicks) return *gDrivenTicks;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int32_t>(static_cast<int64_t>(now.tv_sec) * 60 + now.tv_nsec / (1000000000 / 60));
@@ -54,10 +56,15 @@ void AddGlobalServices(ServiceTable& table) {
 void StartGlobals() {
     gMethods.clear();
     gCalls.clear();
+    gDrivenTicks.reset();
     AddGlobalMethod("Ticks() as Integer", reinterpret_cast<TAVIfunction>(&Ticks));
 }
 
 }  // namespace
+
+void SetTicks(int32_t ticks) { gDrivenTicks = ticks; }
+void AdvanceTicks(int32_t ticks) { gDrivenTicks = (gDrivenTicks ? *gDrivenTicks : Ticks()) + ticks; }
+void UseRealTicks() { gDrivenTicks.reset(); }
 
 void AddGlobalMethod(const char* declaration, TAVIfunction function) {
     gMethods.emplace_back(std::get<Declaration>(ParseMethodDeclaration(declaration)), function);

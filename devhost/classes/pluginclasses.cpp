@@ -1,4 +1,5 @@
-// Classes that plug-ins register, made live. An accepted class record becomes
+// Classes that plug-ins register, made live (controls' classes too, whose
+// members cross the same way). An accepted class record becomes
 // a host class whose objects carry the plug-in's instance data behind their
 // two header words and are set up and ended by the plug-in's constructor and
 // destructor. Its properties, methods, shared members and constants become
@@ -239,9 +240,46 @@ void AddMethodForms(const TAVImethodDefinition& method, Add add) {
     if (method.function) add(std::move(declaration), method.function);
 }
 
-// Everything a class record or class extension declares, added to `cls`. The
-// registry checked every declaration before the record got here.
-void AddMembers(HostClass& cls, const TAVIclassDefinition& record) {
+// The member arrays of a record, wherever its kind keeps them.
+struct MemberTables {
+    int32_t version;
+    const TAVIproperty* properties;
+    uint32_t propertyCount;
+    const TAVImethodDefinition* methods;
+    uint32_t methodCount;
+    const TAVIconstant* constants;
+    uint32_t constantCount;
+    const TAVIproperty* sharedProperties;
+    uint32_t sharedPropertyCount;
+    const TAVImethodDefinition* sharedMethods;
+    uint32_t sharedMethodCount;
+};
+
+MemberTables TablesOf(const TAVIclassDefinition& r) {
+    return {r.version,       r.properties,       r.propertyCount,       r.methods,       r.methodCount,
+            r.constants,     r.constantCount,    r.sharedProperties,    r.sharedPropertyCount,
+            r.sharedMethods, r.sharedMethodCount};
+}
+
+// A version-9 control ends before its shared members, which may not be read.
+MemberTables TablesOf(const TAVIcontrol& r) {
+    bool shared = r.version > kTAVIRecordVersionOldest;
+    return {r.version,
+            r.properties,
+            r.propertyCount,
+            r.methods,
+            r.methodCount,
+            nullptr,
+            0,
+            shared ? r.sharedProperties : nullptr,
+            shared ? r.sharedPropertyCount : 0,
+            shared ? r.sharedMethods : nullptr,
+            shared ? r.sharedMethodCount : 0};
+}
+
+// Everything a record declares, added to `cls`. The registry checked every
+// declaration before the record got here.
+void AddMembers(HostClass& cls, const MemberTables& record) {
     int32_t version = record.version;
     for (uint32_t i = 0; record.properties && i < record.propertyCount; ++i) {
         const TAVIproperty& property = PropertyAt(record.properties, i, version);
@@ -262,12 +300,22 @@ void AddMembers(HostClass& cls, const TAVIclassDefinition& record) {
                        [&](Declaration d, TAVIfunction f) { cls.AddSharedMethod(std::move(d), f); });
 }
 
-std::string MakeClass(const TAVIclassDefinition& record) {
-    // A program could not tell two classes of one name apart.
-    if (FindClass(record.name)) return std::string("the host has a class named ") + record.name + " already";
-    HostClass* cls = AddClass(record.name, FindClass("Object"));
+// A class of a plug-in whose instances carry `dataSize` bytes of instance
+// data; null when a program could not tell it from a class of that name
+// the host has already.
+HostClass* AddPluginClass(const char* name, uint32_t dataSize) {
+    if (FindClass(name)) return nullptr;
+    HostClass* cls = AddClass(name, FindClass("Object"));
     gPluginClasses.insert(cls);
-    cls->bodySize = record.dataSize;
+    cls->bodySize = dataSize;
+    return cls;
+}
+
+std::string AlreadyNamed(const char* name) { return std::string("the host has a class named ") + name + " already"; }
+
+std::string MakeClass(const TAVIclassDefinition& record) {
+    HostClass* cls = AddPluginClass(record.name, record.dataSize);
+    if (!cls) return AlreadyNamed(record.name);
     if (TAVIinstanceFunction constructor = record.constructor)
         cls->constructBody = [constructor](HostObject& object) { constructor(object.handle); };
     if (TAVIinstanceFunction destructor = record.destructor) {
@@ -275,7 +323,16 @@ std::string MakeClass(const TAVIclassDefinition& record) {
             if (!Host::Instance().stopping()) destructor(object.handle);
         };
     }
-    AddMembers(*cls, record);
+    AddMembers(*cls, TablesOf(record));
+    return {};
+}
+
+// A control's class carries its members; the controls room gives its
+// instances their life (behaviour slots, bounds, widgets).
+std::string MakeControlClass(const TAVIcontrol& record) {
+    HostClass* cls = AddPluginClass(record.name, record.dataSize);
+    if (!cls) return AlreadyNamed(record.name);
+    AddMembers(*cls, TablesOf(record));
     return {};
 }
 
@@ -283,7 +340,7 @@ std::string MakeClass(const TAVIclassDefinition& record) {
 // nothing to add its members to. "Application" names the application class
 // of every kind of program.
 void Extend(const TAVIclassDefinition& record) {
-    if (HostClass* cls = ExtendedClass(record.name)) AddMembers(*cls, record);
+    if (HostClass* cls = ExtendedClass(record.name)) AddMembers(*cls, TablesOf(record));
     for (uint32_t i = 0; record.methods && i < record.methodCount; ++i) {
         const TAVImethodDefinition& method = MethodAt(record.methods, i, record.version);
         NoteExtensionMethod(method);
@@ -310,6 +367,7 @@ void AttachExtendingMembers(const TAVImoduleDefinition& module) {
 std::string Activate(const Registration& registration) {
     switch (registration.kind) {
         case RecordKind::Class: return MakeClass(*static_cast<const TAVIclassDefinition*>(registration.record));
+        case RecordKind::Control: return MakeControlClass(*static_cast<const TAVIcontrol*>(registration.record));
         case RecordKind::ClassExtension: Extend(*static_cast<const TAVIclassDefinition*>(registration.record)); break;
         case RecordKind::Module:
             AttachExtendingMembers(*static_cast<const TAVImoduleDefinition*>(registration.record));

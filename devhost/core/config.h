@@ -34,6 +34,14 @@ struct HostConfig {
     // Pictures whose pixels (width x height x 4 bytes) are larger than this
     // cannot be allocated, as on a host out of memory.
     std::optional<uint64_t> pictureByteLimit;
+
+    // Controls (devhost/controls). What a new control starts with.
+    std::string defaultControlCaption = "Untitled";
+    std::string defaultControlFont = "System";
+    int32_t defaultControlFontSize = 0;  // 0: the system's size
+    // The window the controls sit in: its pixmap's size in pixels.
+    int32_t controlWindowWidth = 640;
+    int32_t controlWindowHeight = 480;
 };
 
 }  // namespace tavhost

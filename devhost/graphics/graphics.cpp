@@ -83,18 +83,13 @@ void ConstructGraphics(HostObject& object) {
     }
 }
 
-struct GraphicsObject {
-    TAVIobjectStruct header;
-    TAVIpictureStruct* picture;  // one reference held
-};
-
-TAVIpictureStruct*& PictureOf(const HostObject& object) {
-    return reinterpret_cast<GraphicsObject*>(object.handle)->picture;
-}
+TAVIpictureStruct*& PictureOf(const HostObject& object) { return BodyOf(object).picture; }
 
 void DestroyGraphics(HostObject& object) {
-    TAVIpictureStruct* picture = std::exchange(PictureOf(object), nullptr);
+    GraphicsObject& body = BodyOf(object);
+    TAVIpictureStruct* picture = std::exchange(body.picture, nullptr);
     if (picture && !Host::Instance().stopping()) Host::Instance().Release(picture);
+    ReleaseNativeHandles(body);
 }
 
 // A mask pixel's opacity: white is transparent, black opaque.
@@ -102,6 +97,8 @@ uint32_t MaskOpacity(uint32_t maskPixel) { return 255 - (RedOf(maskPixel) + Gree
 
 // The source's area (sx, sy, sw, sh) as drawing sees it: the mask folded
 // into the alpha, and transparent where the area leaves the picture.
+}  // namespace
+
 Pixels SourceArea(PictureRecord& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
     const Pixels& pixels = DrawingPixels(source);
     PictureRecord* mask = source.mask ? RecordOf(source.mask, "DrawPicture") : nullptr;
@@ -163,6 +160,8 @@ void DrawPicture(TAVIobjectStruct* self, TAVIpictureStruct* image, int32_t x, in
     ++Counters().draws;
 }
 
+namespace {
+
 // A graphics object draws only into a bitmap a program may change; console
 // and web hosts have none unless the configuration asks for them.
 TAVIgraphicsStruct* GetPictureGraphics(TAVIpictureStruct* picture) {
@@ -180,6 +179,8 @@ TAVIgraphicsStruct* GetPictureGraphics(TAVIpictureStruct* picture) {
 
 }  // namespace
 
+GraphicsObject& BodyOf(const HostObject& graphics) { return *reinterpret_cast<GraphicsObject*>(graphics.handle); }
+
 void AddGraphicsClass() {
     HostClass* cls = AddClass(kGraphicsClass, FindClass("Object"));
     cls->bodySize = sizeof(GraphicsObject) - sizeof(TAVIobjectStruct);
@@ -189,12 +190,14 @@ void AddGraphicsClass() {
     for (const Setting& setting : kSettings)
         cls->AddProperty(setting.name, setting.type, std::make_shared<SettingAccess>(setting.name));
     cls->AddMethod(kDrawPicture, reinterpret_cast<TAVIfunction>(&DrawPicture));
+    AddNativeDrawing(*cls);
 }
 
 void AddGraphicsServices(ServiceTable& table) {
     table.insert({
         TAV_PROVIDE(TAVIGetPictureGraphics, GetPictureGraphics),
     });
+    AddNativeDrawingServices(table);
 }
 
 }  // namespace tavhost::graphics

@@ -10,6 +10,7 @@
 
 namespace tavhost {
 struct HostObject;
+class HostClass;
 }
 
 namespace tavhost::graphics {
@@ -37,9 +38,35 @@ void PixelsDrawn(PictureRecord& record);
 bool IsBitmapKind(uint32_t kind);
 PictureCounts& Counters();
 
+// The body of a "Graphics" object: a picture's, or one drawing straight on
+// a GdkDrawable (a control's pixmap) with no picture behind it.
+struct GraphicsObject {
+    TAVIobjectStruct header;
+    TAVIpictureStruct* picture;  // one reference held; null for a drawable's
+    void* drawable;              // GdkDrawable, one GObject reference held
+    void* gc;                    // the GdkGC "Handle" hands out, made when first asked for
+    int32_t originX, originY;    // what TAVIGetGraphicsOrigin answers
+    // Added to the window coordinates of a picture drawn through
+    // TAVIDrawPicturePrimitive: a control drawing on a pixmap of its own
+    // sees its bounds' top-left there as (0, 0).
+    int32_t shiftX, shiftY;
+};
+
+GraphicsObject& BodyOf(const HostObject& graphics);
+
 // The graphics half (graphics.cpp).
 void AddGraphicsClass();
 void AddGraphicsServices(ServiceTable& table);
+// "DrawPicture(...)" of graphics objects, as a program calls it.
+void DrawPicture(TAVIobjectStruct* self, TAVIpictureStruct* image, int32_t x, int32_t y, int32_t w, int32_t h,
+                 int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+Pixels SourceArea(PictureRecord& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+
+// Native drawing (graphics_native.cpp): "Handle", "FillOval", the origin and
+// pictures drawn by rectangle.
+void AddNativeDrawing(HostClass& graphicsClass);
+void AddNativeDrawingServices(ServiceTable& table);
+void ReleaseNativeHandles(GraphicsObject& body);
 
 }  // namespace tavhost::graphics
 

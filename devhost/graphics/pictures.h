@@ -106,6 +106,23 @@ TAVIgraphicsStruct* PictureGraphics(TAVIpictureStruct* picture);
 bool IsPicture(TAVIobjectStruct* object);
 
 // ---------------------------------------------------------------------------
+// Graphics objects and the display's native drawing. Every graphics object
+// has the methods "Handle(graphicsType As Integer) As Integer" (1000: its
+// GdkDrawable, 1001: a GdkGC of it; 0 for other types and for pictures that
+// are not GdkPixmaps) and "FillOval(x as Integer, y as Integer, w As Integer,
+// h As Integer)" (filled in ForeColor, with hard edges, by the picture's own
+// library or by GDK); its origin reads as (0, 0) unless set.
+
+// A graphics object with no picture that draws straight on a GdkDrawable (a
+// control's pixmap), with one reference for the caller; it holds a GObject
+// reference on the drawable. `shiftX`, `shiftY` are added to the window
+// coordinates of pictures drawn through "TAVIDrawPicturePrimitive".
+TAVIgraphicsStruct* NewDrawableGraphics(void* drawable, int32_t shiftX, int32_t shiftY);
+void SetGraphicsOrigin(TAVIgraphicsStruct* graphics, int32_t x, int32_t y);
+// The flag of the latest "TAVIDrawPicturePrimitive" call of this host; -1 before any.
+int32_t LastPicturePrimitiveFlag();
+
+// ---------------------------------------------------------------------------
 // Watching plug-ins (counters start at zero with every host).
 
 struct PictureCounts {

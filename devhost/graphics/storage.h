@@ -37,6 +37,9 @@ struct StorageOps {
     // Rows of packed 8-bit red, green and blue, `rowBytes` apart, written
     // in one pass where the pixels lie in memory; null where `write` serves.
     void (*writeRgbRows)(Storage& storage, const uint8_t* rows, int32_t rowBytes);
+    // Fills the ellipse inside `in` with the opaque colour 0x00RRGGBB, with
+    // hard edges, so that each pixel is either the colour or left alone.
+    void (*fillOval)(Storage& storage, const Placement& in, uint32_t rgb);
 };
 
 struct Storage {
@@ -51,6 +54,10 @@ struct Storage {
 extern const StorageOps kCairoStorage;
 extern const StorageOps kPixmapStorage;
 extern const StorageOps kGDStorage;
+
+// A filled ellipse on any GdkDrawable through a GdkGC, whose foreground
+// becomes the colour (pictures on the display and controls' pixmaps).
+void FillOvalOn(void* drawable, void* gc, const Placement& in, uint32_t rgb);
 
 // Channels of a 0xAARRGGBB word.
 inline uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }

@@ -157,9 +157,26 @@ void Draw(Storage& s, const Pixels& source, const Placement& to) {
 
 void PixelsChanged(Storage& s) { cairo_surface_mark_dirty(Surface(s)); }
 
+// Hard edges leave every pixel opaque or untouched, so plain and
+// premultiplied words agree and nothing needs converting.
+void FillOval(Storage& s, const Placement& in, uint32_t rgb) {
+    if (in.width <= 0 || in.height <= 0) return;
+    cairo_surface_flush(Surface(s));
+    cairo_t* cr = cairo_create(Surface(s));
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr, in.x + in.width / 2.0, in.y + in.height / 2.0);
+    cairo_scale(cr, in.width / 2.0, in.height / 2.0);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
+    cairo_set_source_rgb(cr, RedOf(rgb) / 255.0, GreenOf(rgb) / 255.0, BlueOf(rgb) / 255.0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(Surface(s));
+}
+
 }  // namespace
 
 const StorageOps kCairoStorage{"cairo", kDescriptionCairo, &Create, &Destroy, &Handle,
-                               &PrepareForLock, &Read, &Write, &Draw, &PixelsChanged, &WriteRgbRows};
+                               &PrepareForLock, &Read, &Write, &Draw, &PixelsChanged, &WriteRgbRows,
+                               &FillOval};
 
 }  // namespace tavhost::graphics

@@ -65,6 +65,14 @@ void Write(Storage& s, const Pixels& in) {
         for (int32_t x = 0; x < s.width; ++x) Image(s)->tpixels[y][x] = ToGD(in.at(x, y));
 }
 
+// GD takes the ellipse by its centre and its full width and height.
+void FillOval(Storage& s, const Placement& in, uint32_t rgb) {
+    if (in.width <= 0 || in.height <= 0) return;
+    gdImageAlphaBlending(Image(s), 0);
+    gdImageFilledEllipse(Image(s), in.x + in.width / 2, in.y + in.height / 2, in.width, in.height,
+                         ToGD(0xFF000000u | rgb));
+}
+
 void Draw(Storage& s, const Pixels& source, const Placement& to) {
     gdImagePtr image = ImageOf(source);
     if (!image) return;
@@ -79,6 +87,6 @@ void Draw(Storage& s, const Pixels& source, const Placement& to) {
 }  // namespace
 
 const StorageOps kGDStorage{"GD", kDescriptionGD, &Create, &Destroy, &Handle,
-                            &Nothing, &Read, &Write, &Draw, &Nothing, nullptr};
+                            &Nothing, &Read, &Write, &Draw, &Nothing, nullptr, &FillOval};
 
 }  // namespace tavhost::graphics

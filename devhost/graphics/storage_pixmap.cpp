@@ -116,9 +116,24 @@ void Draw(Storage& s, const Pixels& source, const Placement& to) {
 
 void PixelsChanged(Storage&) {}
 
+void FillOval(Storage& s, const Placement& in, uint32_t rgb) {
+    GdkGC* gc = gdk_gc_new(Pixmap(s));
+    FillOvalOn(Pixmap(s), gc, in, rgb);
+    g_object_unref(gc);
+}
+
 }  // namespace
 
+void FillOvalOn(void* drawable, void* gc, const Placement& in, uint32_t rgb) {
+    if (in.width <= 0 || in.height <= 0) return;
+    GdkColor colour{0, guint16(RedOf(rgb) * 257), guint16(GreenOf(rgb) * 257), guint16(BlueOf(rgb) * 257)};
+    gdk_gc_set_rgb_fg_color(static_cast<GdkGC*>(gc), &colour);
+    gdk_draw_arc(static_cast<GdkDrawable*>(drawable), static_cast<GdkGC*>(gc), TRUE, in.x, in.y, in.width, in.height,
+                 0, 360 * 64);
+}
+
 const StorageOps kPixmapStorage{"GdkPixmap", kDescriptionPixmap, &Create, &Destroy, &Handle,
-                                &PrepareForLock, &Read, &Write, &Draw, &PixelsChanged, nullptr};
+                                &PrepareForLock, &Read, &Write, &Draw, &PixelsChanged, nullptr,
+                                &FillOval};
 
 }  // namespace tavhost::graphics

@@ -424,6 +424,10 @@ const TAVIproperty& PropertyAt(const TAVIproperty* properties, uint32_t index, i
     return At<TAVIproperty>(properties, index, Member::Property, version);
 }
 
+const TAVIevent& EventAt(const TAVIevent* events, uint32_t index, int32_t version) {
+    return At<TAVIevent>(events, index, Member::Event, version);
+}
+
 const TAVIconstant& ConstantAt(const TAVIconstant* constants, uint32_t index, int32_t version) {
     return At<TAVIconstant>(constants, index, Member::Constant, version);
 }

@@ -35,6 +35,7 @@ using Activation = std::string (*)(const Registration& registration);
 // words that layout keeps may be read: the attribute words may not.
 const TAVImethodDefinition& MethodAt(const TAVImethodDefinition* methods, uint32_t index, int32_t version);
 const TAVIproperty& PropertyAt(const TAVIproperty* properties, uint32_t index, int32_t version);
+const TAVIevent& EventAt(const TAVIevent* events, uint32_t index, int32_t version);
 const TAVIconstant& ConstantAt(const TAVIconstant* constants, uint32_t index, int32_t version);
 
 // A registered global method or module member that a program can call.
