@@ -24,11 +24,13 @@ protected:
     void SetUp() override {
         FacetKitTest::SetUp();
         button_ = Make("BevelButton", kBounds);
+        // Presses are the button's own unless a test lets the program claim them.
+        tavhost::SetEventHandler(button_, "MouseDown", nullptr);
     }
 
     template <class Fn>
     Fn Method(const char* declaration) {
-        auto load = Service<TAVILoadObjectMethod_fn>("TAVILoadObjectMethod");
+        auto load = Service<TAVILoadObjectMethod_fn>(tavi::lookup::TAVILoadObjectMethod);
         auto method = reinterpret_cast<Fn>(load(button_, declaration));
         EXPECT_NE(method, nullptr) << declaration;
         return method;
@@ -62,7 +64,7 @@ protected:
 
     std::string StringProperty(const char* name) {
         TAVIstringStruct* value = nullptr;
-        EXPECT_TRUE(Service<TAVIGetPropValueString_fn>("TAVIGetPropValueString")(button_, name, &value)) << name;
+        EXPECT_TRUE(Service<TAVIGetPropValueString_fn>(tavi::lookup::TAVIGetPropValueString)(button_, name, &value)) << name;
         std::string text = value ? tavhost::Bytes(value) : "";
         if (value) host().Release(value);
         return text;
@@ -95,14 +97,13 @@ TEST_F(BevelButtonTest, NewInstanceDefaultsTakeTheHostsFontAndSize) {
     tavhost::HostConfig config;
     config.defaultControlFont = "Serif";
     config.defaultControlFontSize = 13;
-    StartHost(config);
-    Load("libTWFacetKit");
+    StartOver(config);
     button_ = Make("BevelButton", kBounds);
     SetString(button_, "TextFont", "Mono");
     Slots(button_).newInstanceDefaults(button_);
     EXPECT_EQ(StringProperty("TextFont"), "Serif");
     float size = 0;
-    EXPECT_TRUE(Service<TAVIGetPropValueSingle_fn>("TAVIGetPropValueSingle")(button_, "TextSize", &size));
+    EXPECT_TRUE(Service<TAVIGetPropValueSingle_fn>(tavi::lookup::TAVIGetPropValueSingle)(button_, "TextSize", &size));
     EXPECT_EQ(size, 13.0f);
 }
 
@@ -178,7 +179,7 @@ TEST_F(BevelButtonTest, ListReadsAndReplacesRowsAndRaisesOutOfBoundsPastThem) {
     AddRow("three");
     TAVIstringStruct* text = String("replaced");
     auto assign = reinterpret_cast<void (*)(TAVIcontrolInstance*, int32_t, TAVIstringStruct*)>(
-        Service<TAVILoadObjectMethod_fn>("TAVILoadObjectMethod")(button_, "List(row As Integer, Assigns value As String)"));
+        Service<TAVILoadObjectMethod_fn>(tavi::lookup::TAVILoadObjectMethod)(button_, "List(row As Integer, Assigns value As String)"));
     auto list = Method<GetRowMethod>("List(row As Integer) As String");
     ASSERT_NE(assign, nullptr) << "List is assignable";
     assign(button_, 2, text);
@@ -244,6 +245,7 @@ TEST_F(BevelButtonTest, DraggingOntoTheEdgeShowsTheButtonReleased) {
 
 TEST_F(BevelButtonTest, AClaimedMouseDownLeavesTheButtonUnpressedAndReportsTheRelease) {
     gMouseDownAnswer = true;
+    tavhost::SetEventHandler(button_, "MouseDown", reinterpret_cast<TAVIfunction>(&OnMouseDown));
     tavhost::SetEventHandler(button_, "MouseUp", reinterpret_cast<TAVIfunction>(&OnMouseUpAnswering));
     EXPECT_TRUE(Slots(button_).mouseDown(button_, 15, 22));
     Slots(button_).mouseDrag(button_, 16, 23);
@@ -301,7 +303,7 @@ TEST_F(BevelButtonTest, ReturnAndSpaceClickAFocusedButton) {
 // dismisses it) while the button runs it.
 
 struct MenuChoice {
-    int item;  // the child to activate; -1 dismisses the menu
+    int item = -1;  // the child to activate; -1 dismisses the menu
     bool seen = false;
     std::vector<std::string> labels;
     std::vector<bool> checked;
@@ -333,7 +335,8 @@ class BevelMenuTest : public BevelButtonTest {
 protected:
     // Presses the button with its menu open until the timer has chosen.
     MenuChoice Press(int item) {
-        MenuChoice choice{item};
+        MenuChoice choice;
+        choice.item = item;
         const guint timer = g_timeout_add(20, ChooseFromOpenMenu, &choice);
         Slots(button_).mouseDown(button_, kCentreX, kCentreY);
         if (!choice.seen) g_source_remove(timer);
@@ -430,7 +433,7 @@ protected:
     tavhost::Pixels DrawnAs(const Appearance& a) {
         SetString(button_, "Caption", a.caption);
         SetString(button_, "TextFont", a.font);
-        EXPECT_TRUE(Service<TAVISetPropValueSingle_fn>("TAVISetPropValueSingle")(button_, "TextSize", a.size));
+        EXPECT_TRUE(Service<TAVISetPropValueDouble_fn>(tavi::lookup::TAVISetPropValueDouble)(button_, "TextSize", a.size));
         SetInteger(button_, "TextUnit", a.unit);
         return Drawn(button_);
     }

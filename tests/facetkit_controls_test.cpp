@@ -201,7 +201,9 @@ TEST_F(FacetKitTest, ImageWellCentresItsImageOrStartsItAtTheCornerWhenTooBig) {
         const tavhost::Pixels p = Drawn(well);
         // The image's middle is red; the frame is drawn over its edges.
         EXPECT_EQ(p.at(c.left + c.imageWidth / 2, c.top + c.imageHeight / 2), 0xFFFF0000u);
-        if (c.left > 4) EXPECT_NE(p.at(c.left - 1, c.top + c.imageHeight / 2), 0xFFFF0000u);
+        if (c.left > 4) {
+            EXPECT_NE(p.at(c.left - 1, c.top + c.imageHeight / 2), 0xFFFF0000u);
+        }
     }
 }
 
@@ -377,11 +379,11 @@ TEST_F(FacetKitTest, ProgressWheelPutsTheProgramsForeColorBack) {
     TAVIpictureStruct* picture = tavhost::NewHostPicture(40, 40);
     TAVIgraphicsStruct* graphics = tavhost::PictureGraphics(picture);
     ASSERT_NE(graphics, nullptr);
-    ASSERT_TRUE(Service<TAVISetPropValueColor_fn>("TAVISetPropValueColor")(graphics, "ForeColor", 0x00FF00));
+    ASSERT_TRUE(Service<TAVISetPropValueColor_fn>(tavi::lookup::TAVISetPropValueColor)(graphics, "ForeColor", 0x00FF00));
     tavhost::SetGraphicsOrigin(graphics, 2, 3);
     Slots(wheel).drawOffscreen(wheel, graphics);
     uint32_t after = 0;
-    ASSERT_TRUE(Service<TAVIGetPropValueColor_fn>("TAVIGetPropValueColor")(graphics, "ForeColor", &after));
+    ASSERT_TRUE(Service<TAVIGetPropValueColor_fn>(tavi::lookup::TAVIGetPropValueColor)(graphics, "ForeColor", &after));
     EXPECT_EQ(after, 0x00FF00u);
     tavhost::Pixels p;
     ASSERT_TRUE(tavhost::ReadPicturePixels(picture, p));

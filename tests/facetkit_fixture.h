@@ -59,9 +59,15 @@ protected:
     }
 
     void TearDown() override {
-        for (TAVIcontrolInstance* control : made_) host().Release(control);
-        made_.clear();
+        ReleaseMade();
         tavtest::HostTest::TearDown();
+    }
+
+    // A fresh host of that kind, with the plug-in started on it.
+    void StartOver(tavhost::HostConfig config) {
+        ReleaseMade();
+        StartHost(std::move(config));
+        Load("libTWFacetKit");
     }
 
     // A control the test keeps until it ends, with every event handled.
@@ -111,32 +117,37 @@ protected:
     // Properties as a program reads and sets them.
     int32_t GetInteger(TAVIcontrolInstance* control, const char* name) {
         int32_t value = 0;
-        EXPECT_TRUE(Service<TAVIGetPropValueInteger_fn>("TAVIGetPropValueInteger")(control, name, &value)) << name;
+        EXPECT_TRUE(Service<TAVIGetPropValueInteger_fn>(tavi::lookup::TAVIGetPropValueInteger)(control, name, &value)) << name;
         return value;
     }
     void SetInteger(TAVIcontrolInstance* control, const char* name, int32_t value) {
-        EXPECT_TRUE(Service<TAVISetPropValueInteger_fn>("TAVISetPropValueInteger")(control, name, value)) << name;
+        EXPECT_TRUE(Service<TAVISetPropValueInteger_fn>(tavi::lookup::TAVISetPropValueInteger)(control, name, value)) << name;
     }
     bool GetBoolean(TAVIcontrolInstance* control, const char* name) {
         bool value = false;
-        EXPECT_TRUE(Service<TAVIGetPropValueBoolean_fn>("TAVIGetPropValueBoolean")(control, name, &value)) << name;
+        EXPECT_TRUE(Service<TAVIGetPropValueBoolean_fn>(tavi::lookup::TAVIGetPropValueBoolean)(control, name, &value)) << name;
         return value;
     }
     void SetBoolean(TAVIcontrolInstance* control, const char* name, bool value) {
-        EXPECT_TRUE(Service<TAVISetPropValueBoolean_fn>("TAVISetPropValueBoolean")(control, name, value)) << name;
+        EXPECT_TRUE(Service<TAVISetPropValueBoolean_fn>(tavi::lookup::TAVISetPropValueBoolean)(control, name, value)) << name;
     }
     void SetString(TAVIcontrolInstance* control, const char* name, const std::string& value) {
         TAVIstringStruct* text = String(value);
-        EXPECT_TRUE(Service<TAVISetPropValueString_fn>("TAVISetPropValueString")(control, name, text)) << name;
+        EXPECT_TRUE(Service<TAVISetPropValueString_fn>(tavi::lookup::TAVISetPropValueString)(control, name, text)) << name;
         host().Release(text);
     }
     void SetObject(TAVIcontrolInstance* control, const char* name, TAVIobjectStruct* value) {
-        EXPECT_TRUE(Service<TAVISetPropValueObject_fn>("TAVISetPropValueObject")(control, name, value)) << name;
+        EXPECT_TRUE(Service<TAVISetPropValueObject_fn>(tavi::lookup::TAVISetPropValueObject)(control, name, value)) << name;
     }
 
     int32_t Invalidations(TAVIcontrolInstance* control) { return tavhost::ControlInvalidations(control).count; }
 
 private:
+    void ReleaseMade() {
+        for (TAVIcontrolInstance* control : made_) host().Release(control);
+        made_.clear();
+    }
+
     std::vector<TAVIcontrolInstance*> made_;
 };
 

@@ -142,7 +142,9 @@ TAVIgraphicsStruct* GetControlGraphics(TAVIcontrolInstance* control) {
     ControlState* state = StateOf(control, "TAVIGetControlGraphics");
     if (!state) return nullptr;
     Face face = FaceOf(*state);
-    return face.pixmap ? NewDrawableGraphics(face.pixmap, face.shiftX, face.shiftY) : nullptr;
+    // Its own methods draw relative to the control, whichever pixmap it is on.
+    return face.pixmap ? NewDrawableGraphics(face.pixmap, face.shiftX, face.shiftY, face.area.x, face.area.y)
+                       : nullptr;
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ void FillOval(TAVIobjectStruct* self, int32_t x, int32_t y, int32_t w, int32_t h
     if (!body) return;
     Placement in{x, y, w, h};
     if (body->drawable) {
+        in.x += body->placeX;
+        in.y += body->placeY;
         // A GC of its own: the one "Handle" gave out keeps the plug-in's settings.
         GdkGC* gc = gdk_gc_new(static_cast<GdkDrawable*>(body->drawable));
         FillOvalOn(body->drawable, gc, in, ForeColor(self));
@@ -123,7 +125,8 @@ void AddNativeDrawingServices(ServiceTable& table) {
 
 namespace tavhost {
 
-TAVIgraphicsStruct* NewDrawableGraphics(void* drawable, int32_t shiftX, int32_t shiftY) {
+TAVIgraphicsStruct* NewDrawableGraphics(void* drawable, int32_t shiftX, int32_t shiftY, int32_t placeX,
+                                        int32_t placeY) {
     if (!drawable) return nullptr;
     TAVIgraphicsStruct* graphics = NewObject(graphics::kGraphicsClass);
     HostObject* object = graphics ? LiveObject(graphics, "NewDrawableGraphics") : nullptr;
@@ -132,6 +135,8 @@ TAVIgraphicsStruct* NewDrawableGraphics(void* drawable, int32_t shiftX, int32_t 
     body.drawable = g_object_ref(drawable);
     body.shiftX = shiftX;
     body.shiftY = shiftY;
+    body.placeX = placeX;
+    body.placeY = placeY;
     return graphics;
 }
 

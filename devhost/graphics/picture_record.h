@@ -50,6 +50,9 @@ struct GraphicsObject {
     // TAVIDrawPicturePrimitive: a control drawing on a pixmap of its own
     // sees its bounds' top-left there as (0, 0).
     int32_t shiftX, shiftY;
+    // Where the graphics' own (0, 0) lies on the drawable: the host's drawing
+    // methods (FillOval) draw relative to the control, wherever it is drawn.
+    int32_t placeX, placeY;
 };
 
 GraphicsObject& BodyOf(const HostObject& graphics);

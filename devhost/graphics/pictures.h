@@ -116,8 +116,11 @@ bool IsPicture(TAVIobjectStruct* object);
 // A graphics object with no picture that draws straight on a GdkDrawable (a
 // control's pixmap), with one reference for the caller; it holds a GObject
 // reference on the drawable. `shiftX`, `shiftY` are added to the window
-// coordinates of pictures drawn through "TAVIDrawPicturePrimitive".
-TAVIgraphicsStruct* NewDrawableGraphics(void* drawable, int32_t shiftX, int32_t shiftY);
+// coordinates of pictures drawn through "TAVIDrawPicturePrimitive";
+// `placeX`, `placeY` to the coordinates of its own drawing methods, which
+// are the control's (its top-left corner on the drawable).
+TAVIgraphicsStruct* NewDrawableGraphics(void* drawable, int32_t shiftX, int32_t shiftY, int32_t placeX = 0,
+                                        int32_t placeY = 0);
 void SetGraphicsOrigin(TAVIgraphicsStruct* graphics, int32_t x, int32_t y);
 // The flag of the latest "TAVIDrawPicturePrimitive" call of this host; -1 before any.
 int32_t LastPicturePrimitiveFlag();

@@ -18,6 +18,8 @@ constexpr HostType kValueTypes[] = {
     {"color", TypeCategory::Colour, 4},      {"currency", TypeCategory::Currency, 8},
     {"ptr", TypeCategory::Pointer, 4},       {"string", TypeCategory::String, 4},
     {"text", TypeCategory::Text, 4},
+    // The host's enumerations pass as Integers.
+    {"fontunits", TypeCategory::Signed, 4},
 };
 
 constexpr HostType kObjectType{"object", TypeCategory::Object, 4};
