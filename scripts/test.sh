@@ -25,9 +25,10 @@ for preset in i386 i386-sanitize; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     # Leak detection is on: what a plug-in keeps for its life stays reachable,
-    # so every report is a real leak. (The plain run has no sanitizer.)
+    # so every report is a real leak, but for the font caches fontconfig keeps
+    # unreachable (tests/lsan.supp). (The plain run has no sanitizer.)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --preset "$preset" -j "$jobs" || status=1
+        LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" ctest --preset "$preset" -j "$jobs" || status=1
 done
 # A short fuzz run of the parsers of untrusted bytes, from their seed corpora.
 echo "== fuzz"

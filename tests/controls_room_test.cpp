@@ -390,7 +390,9 @@ TEST_P(ControlDrawingTest, HandlesDrawWhereTheLayoutSays) {
     host().Release(control);
 }
 
-TEST_P(ControlDrawingTest, FillOvalFillsInForeColor) {
+// The host's own drawing methods take the control's coordinates, wherever
+// the control's pixels lie.
+TEST_P(ControlDrawingTest, FillOvalFillsInForeColorRelativeToTheControl) {
     RequireDisplay();
     TAVIcontrolInstance* control = Make(GetParam().control);
     TAVIgraphicsStruct* graphics = Service<TAVIGetControlGraphics_fn>("TAVIGetControlGraphics")(control);
@@ -400,7 +402,7 @@ TEST_P(ControlDrawingTest, FillOvalFillsInForeColor) {
     auto fillOval = reinterpret_cast<void (*)(TAVIgraphicsStruct*, int32_t, int32_t, int32_t, int32_t)>(
         load(graphics, "FillOval(x as Integer, y as Integer, w As Integer, h As Integer)"));
     ASSERT_NE(fillOval, nullptr);
-    fillOval(graphics, GetParam().originX, GetParam().originY, 40, 30);
+    fillOval(graphics, 0, 0, 40, 30);
     host().Release(graphics);
     tavhost::Pixels pixels;
     ASSERT_TRUE(tavhost::ReadControlPixels(control, pixels));
