@@ -2,7 +2,8 @@
 # Sets everything up, builds the seven plug-ins and exercises them in the
 # development host: what each registers, a few encodings through
 # libTWNetCodecs, qvrpicture on a sample PNG (results in build/main/), a few
-# qvrutil members, and a branded library run as a program.
+# qvrutil members, the eight controls of libTWFacetKit drawn and a screen
+# captured on an X server of its own, and a branded library run as a program.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -58,6 +59,32 @@ util DecompileWinStyleDataQVR "Hi" hex:1B05417269616C1020300C010A --items Style
 util GetVariantArrayValueQVR array:Double:1.5,2.5 1
 printf '%s' "== StdinQVR.ReadInteger from a pipe: "
 echo "42 apples" | "$tool" call "$plugins/qvrutil.so" StdinQVR.ReadInteger
+
+# The controls and the capture need an X server: a private one on the first
+# free display, stopped on any exit.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT INT TERM
+export DISPLAY=":$display"
+for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.5; done
+
+draw() {
+    printf '%s' "== libTWFacetKit: "
+    "$tool" draw "$plugins/libTWFacetKit.so" "$@"
+}
+draw BevelButton "Caption=&Save" HasMenu=1 --size 90x26 --out "$out/bevel_button.png"
+draw BevelButton Caption=Later Value=true ButtonType=1 --size 90x26 --out "$out/bevel_button_down.png"
+draw ProgressWheel --out "$out/progress_wheel.png"
+draw UpDownArrows --out "$out/up_down_arrows.png"
+draw Placard Value=true --out "$out/placard.png"
+draw Separator --size 64x6 --out "$out/separator.png"
+draw PopupArrow Facing=3 --out "$out/popup_arrow.png"
+draw DisclosureTriangle Value=true --out "$out/disclosure_triangle.png"
+draw ImageWell "Image=$sample" --size 64x64 --out "$out/image_well.png"
+printf '%s' "== qvrscreenshot of that display: "
+"$tool" call "$plugins/qvrscreenshot.so" ScreenshotQVR --out "$out/screen.png"
 
 echo "== qvrprocess run as a program:"
 "$plugins/qvrprocess.so"

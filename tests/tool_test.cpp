@@ -33,6 +33,8 @@ const std::string kText = std::string(TAV_PLUGIN_DIR) + "/qvrtext.so";
 const std::string kTextToken = "{text}";
 const std::string kScreenshot = std::string(TAV_PLUGIN_DIR) + "/qvrscreenshot.so";
 const std::string kScreenshotToken = "{screenshot}";
+const std::string kFacetKit = std::string(TAV_PLUGIN_DIR) + "/libTWFacetKit.so";
+const std::string kFacetKitToken = "{facetkit}";
 
 // How the tool prints a UTF-8 string element of an array result.
 std::string Element(int index, const std::string& text) {
@@ -403,6 +405,7 @@ protected:
         for (std::string& a : args) {
             if (a == kCodecsToken) a = kCodecs;
             if (a == kScreenshotToken) a = kScreenshot;
+            if (a == kFacetKitToken) a = kFacetKit;
             for (size_t at; (at = a.find("{dir}")) != std::string::npos;) a.replace(at, 5, dir_);
         }
         return RunTool(args);
@@ -574,6 +577,56 @@ TEST_F(ScreenFiles, RawStringTooShortForItsSizesIsNil) {
     EXPECT_EQ(outcome.status, 1) << outcome.err;
     EXPECT_EQ(outcome.out, "nil\n");
     EXPECT_NE(outcome.err.find("the result is nil"), std::string::npos) << outcome.err;
+}
+
+// ---------------------------------------------------------------------------
+// Controls drawn as the host's window shows them.
+
+TEST_F(ScreenFiles, DrawWritesAControlWithItsPropertiesSet) {
+    Outcome outcome = RunOn(true, {"draw", "{facetkit}", "popuparrow", "Facing=3", "--out", "{dir}/arrow.png"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "PopupArrow 10x10 drawn to " + In("arrow.png") + "\n");
+    const Pixels arrow = ReadBack("arrow.png");
+    ASSERT_EQ(arrow.width, 10);
+    EXPECT_EQ(arrow.at(4, 1), 0xFF000000u) << "a down arrow at the top left";
+    EXPECT_EQ(arrow.at(4, 6), 0xFFFFFFFFu);
+
+    outcome = RunOn(true, {"draw", "{facetkit}", "Placard", "Value=true", "--size", "30x12", "--disabled", "--out",
+                           "{dir}/placard.png"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const Pixels placard = ReadBack("placard.png");
+    EXPECT_EQ(placard.width, 30);
+    EXPECT_EQ(placard.height, 12);
+    EXPECT_EQ(placard.at(0, 0), 0xFF000000u) << "the frame";
+}
+
+TEST_F(ScreenFiles, DrawSaysWhatIsWrong) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        const char* errHas;
+    };
+    const Case cases[] = {
+        {"no such control", {"draw", "{facetkit}", "Slider", "--out", "{dir}/x.png"}, 2, "no control Slider"},
+        {"no such property",
+         {"draw", "{facetkit}", "Placard", "Colour=1", "--out", "{dir}/x.png"},
+         2,
+         "Placard has no property Colour; it has Value"},
+        {"not NAME=VALUE", {"draw", "{facetkit}", "Placard", "Value", "--out", "{dir}/x.png"}, 2, "NAME=VALUE"},
+        {"a value of the wrong type",
+         {"draw", "{facetkit}", "Placard", "Value=maybe", "--out", "{dir}/x.png"},
+         2,
+         "Value"},
+        {"no --out", {"draw", "{facetkit}", "Placard"}, 2, "draw needs --out"},
+        {"a size of nothing", {"draw", "{facetkit}", "Placard", "--size", "0x5", "--out", "{dir}/x.png"}, 2,
+         "--size needs"},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = RunOn(true, c.args);
+        EXPECT_EQ(outcome.status, c.status) << c.what << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find(c.errHas), std::string::npos) << c.what << ": " << outcome.err;
+    }
 }
 
 }  // namespace

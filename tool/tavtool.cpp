@@ -1,6 +1,7 @@
 // tavtool: loads plug-ins into the development host the way the runtime does,
 // lists what they register and calls their global methods, and the methods
-// of host classes (class extensions included), from a shell.
+// of host classes (class extensions included), from a shell; and draws a
+// plug-in's control as the host's window shows it.
 //
 // A call goes exactly the road a program's call takes (devhost/invoke): the
 // arguments become host values of the declared parameter types, the
@@ -20,6 +21,7 @@
 #include "classes/arrays.h"
 #include "classes/encodings.h"
 #include "classes/objects.h"
+#include "controls/controls.h"
 #include "core/host.h"
 #include "graphics/pictures.h"
 #include "graphics/png.h"
@@ -66,6 +68,7 @@ void PrintUsage(std::FILE* to) {
                  "       tavtool [options] call PLUGIN.so CLASS.METHOD INSTANCE [ARG...]\n"
                  "       tavtool [options] call PLUGIN.so CLASS.SHAREDMETHOD [ARG...]\n"
                  "       tavtool [options] call PLUGIN.so Application.METHOD [ARG...]\n"
+                 "       tavtool [options] draw PLUGIN.so CONTROL [PROPERTY=VALUE...] --out PATH.png\n"
                  "\n"
                  "  list  load the plug-ins in order, start them and list what they registered,\n"
                  "        as the host sees it\n"
@@ -104,6 +107,10 @@ void PrintUsage(std::FILE* to) {
                  "        as its class and then each property as   NAME = VALUE, an array as its\n"
                  "        element type and then each element as   (INDEX) = VALUE. After the\n"
                  "        result, each byref parameter prints as NAME = VALUE on a line of its own.\n"
+                 "  draw  make a control the plug-in registered (BevelButton), set its\n"
+                 "        properties in order, each VALUE read as the property's type as an ARG\n"
+                 "        is (Caption=Save HasMenu=1 Icon=png:icon.png), and write the control as\n"
+                 "        the host's window draws it to PATH.png (DISPLAY must be open)\n"
                  "\n"
                  "options (anywhere before a lone --):\n"
                  "  --host-version V   the version the host reports (default %.2f)\n"
@@ -116,6 +123,8 @@ void PrintUsage(std::FILE* to) {
                  "  --out PATH.png     write a picture result there, its mask beside it as\n"
                  "                     PATH.mask.png\n"
                  "  --out-self PATH.png  write the instance, as the call left it, there\n"
+                 "  --size WxH         draw: the control's size (default its declared size)\n"
+                 "  --disabled         draw: the control is disabled\n"
                  "  --items METHOD     after a list result, print METHOD(1) to METHOD(Count)\n"
                  "                     of it, each as a result (--items Style)\n"
                  "  --time             print the wall and user time of the call itself to\n"
@@ -160,6 +169,8 @@ struct Options {
     std::string outSelf;  // where the instance goes after the call
     std::string items;    // the method that reaches the items of a list result
     bool time = false;
+    std::optional<std::pair<int32_t, int32_t>> size;  // of a control drawn
+    bool disabled = false;
 };
 
 // Libraries stay loaded until the tool exits: registered records point into them.
@@ -414,6 +425,89 @@ int Call(const Options& options) {
     return raised ? kFailed : kDone;
 }
 
+// ---------------------------------------------------------------------------
+// Drawing a control.
+
+const TAVIcontrol* RegisteredControl(const std::string& name) {
+    for (const tavhost::Registration& r : tavhost::Registry::Instance().registrations()) {
+        if (r.kind != tavhost::RecordKind::Control || !r.accepted) continue;
+        const auto* control = static_cast<const TAVIcontrol*>(r.record);
+        if (control->name && tavhost::EqualsNoCase(control->name, name)) return control;
+    }
+    return nullptr;
+}
+
+// Sets `assignment` (NAME=VALUE) through the property's own setter, called as
+// the host calls it: f(instance, parameter, value), the value read as the
+// property's type.
+void SetControlProperty(TAVIcontrolInstance* control, const TAVIcontrol& record, const std::string& assignment) {
+    const size_t equals = assignment.find('=');
+    if (equals == std::string::npos) Fail("draw takes properties as NAME=VALUE, not " + assignment);
+    const std::string name = assignment.substr(0, equals);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < record.propertyCount; ++i) {
+        const TAVIproperty& p = tavhost::PropertyAt(record.properties, i, record.version);
+        names.push_back(p.name ? p.name : "?");
+        if (!p.name || !tavhost::EqualsNoCase(p.name, name)) continue;
+        if (!p.setter) Fail(name + " of " + record.name + " is read-only");
+        auto declaration =
+            tavhost::ParseMethodDeclaration(std::string("Set(parameter As Integer, value As ") + p.type + ")");
+        if (!std::holds_alternative<tavhost::Declaration>(declaration))
+            Fail(name + " has a type the host cannot read: " + p.type);
+        tavhost::Invocation set = tavhost::InvokeOn(control, p.setter, std::get<tavhost::Declaration>(declaration),
+                                                    {std::to_string(p.parameter), assignment.substr(equals + 1)});
+        if (!set.called()) Fail(name + ": " + set.refusal);
+        if (set.raised) Fail(name + ": exception " + set.raised->className + ": " + set.raised->message, kFailed);
+        return;
+    }
+    Fail(record.name + std::string(" has no property ") + name +
+         (names.empty() ? std::string(" (it has none)") : "; it has " + WrappedList(names, 0)));
+}
+
+int Draw(const Options& options) {
+    if (options.operands.size() < 3) return Usage("draw needs a plug-in and a control");
+    if (options.out.empty()) return Usage("draw needs --out PATH.png");
+    Host& host = Host::Instance();
+    host.Reset(options.config);
+    if (!LoadPlugin(options.operands[1])) return kBadUsage;
+    PrintRegistrationErrors();
+    const TAVIcontrol* record = RegisteredControl(options.operands[2]);
+    if (!record) Fail("no control " + options.operands[2] + " is registered");
+    const auto [width, height] = options.size.value_or(
+        std::pair<int32_t, int32_t>{int32_t(record->defaultWidth), int32_t(record->defaultHeight)});
+
+    const uint64_t mark = host.ledger().Mark();
+    const size_t problemsBefore = host.ledger().problems().size();
+    int status = kDone;
+    {
+        TAVIcontrolInstance* control = tavhost::NewControl(record->name, {0, 0, int16_t(height), int16_t(width)});
+        if (!control) Fail(std::string("the host could not make a ") + record->name);
+        try {
+            for (size_t i = 3; i < options.operands.size(); ++i)
+                SetControlProperty(control, *record, options.operands[i]);
+        } catch (...) {
+            host.Release(control);
+            throw;
+        }
+        tavhost::SetControlEnabled(control, !options.disabled);
+        tavhost::Pixels pixels;
+        std::string error;
+        if (!tavhost::ClearControlPixels(control) || !tavhost::RedrawControl(control) ||
+            !tavhost::ReadControlPixels(control, pixels)) {
+            std::fprintf(stderr, "tavtool: the control could not be drawn (is DISPLAY an X server?)\n");
+            status = kFailed;
+        } else if (!tavhost::WritePng(options.out, pixels, false, error)) {
+            std::fprintf(stderr, "tavtool: %s\n", error.c_str());
+            status = kBadUsage;
+        } else {
+            std::printf("%s %dx%d drawn to %s\n", record->name, width, height, options.out.c_str());
+        }
+        host.Release(control);
+    }
+    if (!CheckLedger(mark, problemsBefore)) return kUnbalanced;
+    return status;
+}
+
 // The command with `args` (the arguments after the program's name); `name`
 // is the program's name as it was started.
 int Run(const std::vector<std::string>& args, const char* name) {
@@ -465,6 +559,16 @@ int Run(const std::vector<std::string>& args, const char* name) {
             options.outSelf = value("--out-self needs a path");
         } else if (arg == "--time") {
             options.time = true;
+        } else if (arg == "--size") {
+            const std::string size = value("--size needs WIDTHxHEIGHT");
+            int width = 0, height = 0;
+            char extra = 0;
+            if (std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &extra) != 2 || width < 1 || height < 1 ||
+                width > 4096 || height > 4096)
+                return Usage("--size needs WIDTHxHEIGHT, each from 1 to 4096");
+            options.size = std::pair<int32_t, int32_t>{width, height};
+        } else if (arg == "--disabled") {
+            options.disabled = true;
         } else if (arg == "--items") {
             options.items = value("--items needs a method name");
         } else {
@@ -482,6 +586,7 @@ int Run(const std::vector<std::string>& args, const char* name) {
     }
     if (options.operands[0] == "list") return List(options);
     if (options.operands[0] == "call") return Call(options);
+    if (options.operands[0] == "draw") return Draw(options);
     return Usage(("unknown command " + options.operands[0]).c_str());
 }
 
