@@ -60,15 +60,10 @@ util GetVariantArrayValueQVR array:Double:1.5,2.5 1
 printf '%s' "== StdinQVR.ReadInteger from a pipe: "
 echo "42 apples" | "$tool" call "$plugins/qvrutil.so" StdinQVR.ReadInteger
 
-# The controls and the capture need an X server: a private one on the first
-# free display, stopped on any exit.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT INT TERM
-export DISPLAY=":$display"
-for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.5; done
+# The controls and the capture need an X server: a private one, stopped on
+# any exit.
+. ./scripts/private_display.sh
+start_private_display 640x480x24
 
 draw() {
     printf '%s' "== libTWFacetKit: "

@@ -9,15 +9,9 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# A private X server on the first free display, stopped on any exit.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-# -noreset: a server that resets when its last client leaves refuses the
-# connections of a test that starts just then.
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT INT TERM
-export DISPLAY=":$display"
+# A private X server, stopped on any exit.
+. ./scripts/private_display.sh
+start_private_display
 
 status=0
 for preset in i386 i386-sanitize; do
