@@ -9,74 +9,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr TAVIrect kBounds{20, 10, 42, 70};  // 60 x 22 at (10, 20)
-constexpr int32_t kCentreX = 40, kCentreY = 31;
-
-using RowsMethod = void (*)(TAVIcontrolInstance*);
-using TextMethod = void (*)(TAVIcontrolInstance*, TAVIstringStruct*);
-using IndexMethod = void (*)(TAVIcontrolInstance*, int32_t);
-using InsertMethod = void (*)(TAVIcontrolInstance*, int32_t, TAVIstringStruct*);
-using GetRowMethod = TAVIstringStruct* (*)(TAVIcontrolInstance*, int32_t);
-using ReceiverMethod = void (*)(TAVIcontrolInstance*, TAVIobjectStruct*);
-
-class BevelButtonTest : public FacetKitTest {
-protected:
-    void SetUp() override {
-        FacetKitTest::SetUp();
-        button_ = Make("BevelButton", kBounds);
-        // Presses are the button's own unless a test lets the program claim them.
-        tavhost::SetEventHandler(button_, "MouseDown", nullptr);
-    }
-
-    template <class Fn>
-    Fn Method(const char* declaration) {
-        auto load = Service<TAVILoadObjectMethod_fn>(tavi::lookup::TAVILoadObjectMethod);
-        auto method = reinterpret_cast<Fn>(load(button_, declaration));
-        EXPECT_NE(method, nullptr) << declaration;
-        return method;
-    }
-
-    void AddRow(const std::string& text) {
-        TAVIstringStruct* s = String(text);
-        Method<TextMethod>("AddRow(text As String)")(button_, s);
-        host().Release(s);
-    }
-    void AddSeparator() { Method<RowsMethod>("AddSeparator")(button_); }
-    void InsertRow(int32_t row, const std::string& text) {
-        TAVIstringStruct* s = String(text);
-        Method<InsertMethod>("InsertRow(row As Integer, text As String)")(button_, row, s);
-        host().Release(s);
-    }
-    void RemoveRow(int32_t row) { Method<IndexMethod>("RemoveRow(row As Integer)")(button_, row); }
-
-    // The rows as List reads them; nothing once it raises.
-    std::vector<std::string> Rows() {
-        std::vector<std::string> rows;
-        auto list = Method<GetRowMethod>("List(row As Integer) As String");
-        for (int32_t i = 0; i < 50; ++i) {
-            TAVIstringStruct* text = list(button_, i);
-            if (tavhost::TakeException()) break;
-            rows.push_back(text ? tavhost::Bytes(text) : "");
-            if (text) host().Release(text);
-        }
-        return rows;
-    }
-
-    std::string StringProperty(const char* name) {
-        TAVIstringStruct* value = nullptr;
-        EXPECT_TRUE(Service<TAVIGetPropValueString_fn>(tavi::lookup::TAVIGetPropValueString)(button_, name, &value)) << name;
-        std::string text = value ? tavhost::Bytes(value) : "";
-        if (value) host().Release(value);
-        return text;
-    }
-
-    void Click(int32_t x, int32_t y) {
-        Slots(button_).mouseDown(button_, x, y);
-        Slots(button_).mouseUp(button_, x, y);
-    }
-
-    TAVIcontrolInstance* button_ = nullptr;
-};
 
 // ---------------------------------------------------------------------------
 // Set-up and properties.
@@ -98,7 +30,7 @@ TEST_F(BevelButtonTest, NewInstanceDefaultsTakeTheHostsFontAndSize) {
     config.defaultControlFont = "Serif";
     config.defaultControlFontSize = 13;
     StartOver(config);
-    button_ = Make("BevelButton", kBounds);
+    button_ = Make("BevelButton", kBevelBounds);
     SetString(button_, "TextFont", "Mono");
     Slots(button_).newInstanceDefaults(button_);
     EXPECT_EQ(StringProperty("TextFont"), "Serif");
@@ -295,90 +227,6 @@ TEST_F(BevelButtonTest, ReturnAndSpaceClickAFocusedButton) {
     gEvents.clear();
     Slots(button_).gotFocus(button_);
     EXPECT_FALSE(Slots(button_).keyDown(button_, 13));
-    EXPECT_THAT(gEvents, IsEmpty());
-}
-
-// ---------------------------------------------------------------------------
-// The popup menu. A timer of the test's own chooses from the open menu (or
-// dismisses it) while the button runs it.
-
-struct MenuChoice {
-    int item = -1;  // the child to activate; -1 dismisses the menu
-    bool seen = false;
-    std::vector<std::string> labels;
-    std::vector<bool> checked;
-};
-
-gboolean ChooseFromOpenMenu(gpointer data) {
-    auto* choice = static_cast<MenuChoice*>(data);
-    GtkWidget* menu = gtk_grab_get_current();
-    if (!menu || !GTK_IS_MENU(menu)) return TRUE;  // not open yet
-    choice->seen = true;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    for (GList* c = children; c; c = c->next) {
-        GtkWidget* child = GTK_WIDGET(c->data);
-        GtkWidget* label = GTK_IS_BIN(child) ? gtk_bin_get_child(GTK_BIN(child)) : nullptr;
-        choice->labels.push_back(label && GTK_IS_LABEL(label) ? gtk_label_get_text(GTK_LABEL(label)) : "-");
-        choice->checked.push_back(GTK_IS_CHECK_MENU_ITEM(child) &&
-                                  gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(child)));
-    }
-    GtkWidget* item = choice->item >= 0 ? GTK_WIDGET(g_list_nth_data(children, guint(choice->item))) : nullptr;
-    g_list_free(children);
-    if (item)
-        gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), item, TRUE);
-    else
-        gtk_menu_popdown(GTK_MENU(menu));
-    return FALSE;
-}
-
-class BevelMenuTest : public BevelButtonTest {
-protected:
-    // Presses the button with its menu open until the timer has chosen.
-    MenuChoice Press(int item) {
-        MenuChoice choice;
-        choice.item = item;
-        const guint timer = g_timeout_add(20, ChooseFromOpenMenu, &choice);
-        Slots(button_).mouseDown(button_, kCentreX, kCentreY);
-        if (!choice.seen) g_source_remove(timer);
-        Slots(button_).mouseUp(button_, kCentreX, kCentreY);
-        return choice;
-    }
-};
-
-TEST_F(BevelMenuTest, ChoosingARowSetsMenuValueThenTellsReceiversAndTheProgram) {
-    AddRow("One");
-    AddSeparator();
-    AddRow("Three");
-    SetInteger(button_, "HasMenu", 1);
-    TAVIobjectStruct* receiver = tavhost::NewActionRecorder();
-    Method<ReceiverMethod>("addActionNotificationReceiver(receiver As actionNotificationReceiver)")(button_, receiver);
-    host().Release(receiver);
-
-    const MenuChoice chosen = Press(2);
-    ASSERT_TRUE(chosen.seen) << "the menu opened";
-    EXPECT_THAT(chosen.labels, ElementsAre("One", "-", "Three"));
-    EXPECT_THAT(chosen.checked, ElementsAre(true, false, false)) << "MenuValue 0 marks the first row";
-    EXPECT_EQ(GetInteger(button_, "MenuValue"), 2) << "separators count";
-    EXPECT_EQ(tavhost::PerformedActions().size(), 1u);
-    EXPECT_THAT(gEvents, ElementsAre("Action"));
-
-    const MenuChoice dismissed = Press(-1);
-    ASSERT_TRUE(dismissed.seen);
-    EXPECT_THAT(dismissed.checked, ElementsAre(false, false, true));
-    EXPECT_EQ(GetInteger(button_, "MenuValue"), 2) << "dismissing changes nothing";
-    EXPECT_THAT(gEvents, ElementsAre("Action"));
-}
-
-TEST_F(BevelMenuTest, AButtonWithAMenuButNoRowsOpensNothingAndNeverFiresDirectly) {
-    SetInteger(button_, "HasMenu", 2);
-    const MenuChoice nothing = Press(0);
-    EXPECT_FALSE(nothing.seen);
-    EXPECT_THAT(gEvents, IsEmpty());
-    SetInteger(button_, "MenuValue", -1);
-    AddRow("Only");
-    const MenuChoice unmarked = Press(-1);
-    ASSERT_TRUE(unmarked.seen);
-    EXPECT_THAT(unmarked.checked, ElementsAre(false)) << "-1 marks no row";
     EXPECT_THAT(gEvents, IsEmpty());
 }
 

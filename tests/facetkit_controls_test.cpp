@@ -430,29 +430,36 @@ TEST_F(FacetKitTest, UpDownArrowsFireOnThePressWithinTheirThirteenByTwentyThree)
     EXPECT_THAT(gEvents, IsEmpty());
 }
 
+// When each Up fired, taken in the program's handler itself.
+std::vector<std::chrono::steady_clock::time_point> gUpTimes;
+void OnTimedUp(TAVIcontrolInstance* control) {
+    gUpTimes.push_back(std::chrono::steady_clock::now());
+    OnUp(control);
+}
+
 // Held down, the arrow repeats after a delay of 15 ticks (250 ms), then at
 // most every other tick, only while the pointer stays on the pressed half.
 // Times are lower bounds: a busy machine only makes the gaps longer.
 TEST_F(FacetKitTest, UpDownArrowsRepeatAfterADelayWhileHeldOnTheirHalf) {
     TAVIcontrolInstance* arrows = Make("UpDownArrows", At(10, 20, 13, 23));
+    tavhost::SetEventHandler(arrows, "Up", reinterpret_cast<TAVIfunction>(&OnTimedUp));
     const TAVIcontrolBehaviour& slots = Slots(arrows);
     using Clock = std::chrono::steady_clock;
-    const auto pressed = Clock::now();
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    gUpTimes.clear();
     slots.mouseDown(arrows, 15, 25);
-    std::vector<double> repeats;  // ms after the press
-    size_t seen = gEvents.size();
+    ASSERT_EQ(gUpTimes.size(), 1u) << "the press fires at once";
+    const Clock::time_point pressed = gUpTimes.front();
     while (Clock::now() - pressed < std::chrono::milliseconds(450)) {
         slots.mouseDrag(arrows, 15, 25);
-        if (gEvents.size() != seen) {
-            seen = gEvents.size();
-            repeats.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_FALSE(repeats.empty()) << "no repeat in 450 ms";
-    EXPECT_GE(repeats.front(), 15 * 1000.0 / 60 - 17) << "no repeat before the delay (a tick's rounding allowed)";
-    for (size_t i = 1; i < repeats.size(); ++i)
-        EXPECT_GE(repeats[i] - repeats[i - 1], 12) << "repeats at most every other tick (17 ms, less the clock's slack)";
+    ASSERT_GE(gUpTimes.size(), 2u) << "no repeat in 450 ms";
+    // A tick is 16.7 ms; the clock the plug-in reads starts a tick at most
+    // one tick before the press.
+    EXPECT_GE(ms(gUpTimes[1] - pressed), 15 * 1000.0 / 60 - 1000.0 / 60) << "no repeat before the delay";
+    for (size_t i = 2; i < gUpTimes.size(); ++i)
+        EXPECT_GE(ms(gUpTimes[i] - gUpTimes[i - 1]), 1000.0 / 60 - 1) << "repeats at most every other tick";
     for (const std::string& e : gEvents) EXPECT_EQ(e, "Up");
 
     // Onto the other half: nothing more fires; back, and the repeat goes on.

@@ -151,6 +151,76 @@ private:
     std::vector<TAVIcontrolInstance*> made_;
 };
 
+// A bevel button of 60 x 22 at (10, 20), and its methods as a program calls them.
+inline constexpr TAVIrect kBevelBounds{20, 10, 42, 70};  // 60 x 22 at (10, 20)
+inline constexpr int32_t kCentreX = 40, kCentreY = 31;
+
+using RowsMethod = void (*)(TAVIcontrolInstance*);
+using TextMethod = void (*)(TAVIcontrolInstance*, TAVIstringStruct*);
+using IndexMethod = void (*)(TAVIcontrolInstance*, int32_t);
+using InsertMethod = void (*)(TAVIcontrolInstance*, int32_t, TAVIstringStruct*);
+using GetRowMethod = TAVIstringStruct* (*)(TAVIcontrolInstance*, int32_t);
+using ReceiverMethod = void (*)(TAVIcontrolInstance*, TAVIobjectStruct*);
+
+class BevelButtonTest : public FacetKitTest {
+protected:
+    void SetUp() override {
+        FacetKitTest::SetUp();
+        button_ = Make("BevelButton", kBevelBounds);
+        // Presses are the button's own unless a test lets the program claim them.
+        tavhost::SetEventHandler(button_, "MouseDown", nullptr);
+    }
+
+    template <class Fn>
+    Fn Method(const char* declaration) {
+        auto load = Service<TAVILoadObjectMethod_fn>(tavi::lookup::TAVILoadObjectMethod);
+        auto method = reinterpret_cast<Fn>(load(button_, declaration));
+        EXPECT_NE(method, nullptr) << declaration;
+        return method;
+    }
+
+    void AddRow(const std::string& text) {
+        TAVIstringStruct* s = String(text);
+        Method<TextMethod>("AddRow(text As String)")(button_, s);
+        host().Release(s);
+    }
+    void AddSeparator() { Method<RowsMethod>("AddSeparator")(button_); }
+    void InsertRow(int32_t row, const std::string& text) {
+        TAVIstringStruct* s = String(text);
+        Method<InsertMethod>("InsertRow(row As Integer, text As String)")(button_, row, s);
+        host().Release(s);
+    }
+    void RemoveRow(int32_t row) { Method<IndexMethod>("RemoveRow(row As Integer)")(button_, row); }
+
+    // The rows as List reads them; nothing once it raises.
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        auto list = Method<GetRowMethod>("List(row As Integer) As String");
+        for (int32_t i = 0; i < 50; ++i) {
+            TAVIstringStruct* text = list(button_, i);
+            if (tavhost::TakeException()) break;
+            rows.push_back(text ? tavhost::Bytes(text) : "");
+            if (text) host().Release(text);
+        }
+        return rows;
+    }
+
+    std::string StringProperty(const char* name) {
+        TAVIstringStruct* value = nullptr;
+        EXPECT_TRUE(Service<TAVIGetPropValueString_fn>(tavi::lookup::TAVIGetPropValueString)(button_, name, &value)) << name;
+        std::string text = value ? tavhost::Bytes(value) : "";
+        if (value) host().Release(value);
+        return text;
+    }
+
+    void Click(int32_t x, int32_t y) {
+        Slots(button_).mouseDown(button_, x, y);
+        Slots(button_).mouseUp(button_, x, y);
+    }
+
+    TAVIcontrolInstance* button_ = nullptr;
+};
+
 }  // namespace facetkit_test
 
 #endif
