@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,8 @@ struct Layout {
     int32_t originX, originY;  // where the control's (0, 0) is in its drawing coordinates
 };
 
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.what; }
+
 const Layout kLayouts[] = {
     {"own widget draws in window coordinates", "TestWidgetControl", kBounds.left, kBounds.top},
     {"no widget draws control relative", "TestPlainControl", 0, 0},
@@ -494,6 +497,8 @@ struct Backend {
     bool pixmaps;
     bool hasHandles;
 };
+
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.what; }
 
 const Backend kBackends[] = {
     {"cairo picture has no native handles", tavhost::AppKind::Desktop, false, false},
