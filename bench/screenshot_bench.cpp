@@ -12,7 +12,8 @@
 // each kind of picture a writer makes, and its decoder alone into rows of
 // the writer's format. xwd runs as `xwd -root -display :N -silent >
 // /dev/null`, a process of its own each time. Each figure is the best of
-// several runs of wall time, in Mpixel/s and as a multiple of memcpy's time.
+// several runs of wall time (more for what waits on the X server), in
+// Mpixel/s and as a multiple of memcpy's time.
 #include <gdk/gdk.h>
 
 #include <algorithm>
@@ -38,6 +39,9 @@ namespace {
 constexpr int32_t kWidth = 1920, kHeight = 1080;
 constexpr int32_t kRowBytes = 4 * kWidth;
 constexpr int kRuns = 7;
+// The capture and xwd wait on the X server, whose scheduling varies most
+// from run to run: they get more tries.
+constexpr int kScreenRuns = 21;
 
 template <class Work>
 double BestMilliseconds(Work work, int runs = kRuns) {
@@ -106,8 +110,8 @@ int main(int argc, char** argv) {
     for (uint8_t& b : raw) b = uint8_t(random());
     std::vector<uint8_t> copy(raw.size());
     const double memcpyMs = BestMilliseconds([&] { std::memcpy(copy.data(), raw.data(), raw.size()); }, 20);
-    std::printf("qvrscreenshot on a %dx%d screen (display %s), best of %d\n", kWidth, kHeight, screen.name().c_str(),
-                kRuns);
+    std::printf("qvrscreenshot on a %dx%d screen (display %s), best of %d (%d for the capture and xwd)\n", kWidth,
+                kHeight, screen.name().c_str(), kRuns, kScreenRuns);
     Report("memcpy of the raw string's bytes", memcpyMs, memcpyMs);
 
     using ScreenFn = TAVIpictureStruct* (*)();
@@ -120,7 +124,8 @@ int main(int argc, char** argv) {
         }
         host.Release(first);
     }
-    Report("ScreenshotQVR (cairo picture)", BestMilliseconds([&] { host.Release(capture()); }), memcpyMs);
+    Report("ScreenshotQVR (cairo picture)", BestMilliseconds([&] { host.Release(capture()); }, kScreenRuns),
+           memcpyMs);
     // What the host spends making its picture of the captured rows, which
     // the capture hands it as packed RGB.
     {
@@ -145,7 +150,7 @@ int main(int argc, char** argv) {
         std::printf("%-40s xwd is not installed (apt-get install x11-apps): no comparison\n", "xwd -root");
     } else {
         bool ran = true;
-        const double xwdMs = BestMilliseconds([&] { ran = std::system(xwd.c_str()) == 0 && ran; });
+        const double xwdMs = BestMilliseconds([&] { ran = std::system(xwd.c_str()) == 0 && ran; }, kScreenRuns);
         if (ran)
             Report("xwd -root > /dev/null (a process)", xwdMs, memcpyMs);
         else

@@ -109,7 +109,7 @@ protected:
 
     // The control's widget style, for theme colours.
     static GtkStyle* StyleOf(TAVIcontrolInstance* control) {
-        auto handle = reinterpret_cast<TAVIGetControlHandle_fn>(tavhost::Host::Resolve("TAVIGetControlHandle"));
+        auto handle = reinterpret_cast<TAVIGetControlHandle_fn>(tavhost::Host::Resolve(tavi::lookup::TAVIGetControlHandle));
         auto* widget = static_cast<GtkWidget*>(handle(control));
         return widget ? widget->style : gtk_widget_get_default_style();
     }

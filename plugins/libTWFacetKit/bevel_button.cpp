@@ -1,6 +1,7 @@
 // BevelButton: a push button with a one-pixel bevel, a caption, an optional
 // icon, push, toggle or sticky behaviour and an optional popup menu of text
 // rows. Pressing it notifies the receivers added to it, then fires Action.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,11 +66,15 @@ bool StringBytes(TAVIstringStruct* string, uint32_t encoding, std::string& bytes
 // ---------------------------------------------------------------------------
 // Menu rows.
 
-MenuRow* RowAt(BevelButtonData* data, int32_t row) {
-    MenuRow* at = data->menuRows;
-    for (int32_t i = 0; at && i < row; ++i) at = at->next;
-    return row >= 0 ? at : nullptr;
+// The link that holds row `row`: the list's head for 0 or less, its end
+// past the last row.
+MenuRow** LinkAt(BevelButtonData* data, int32_t row) {
+    MenuRow** at = &data->menuRows;
+    for (int32_t i = 0; *at && i < row; ++i) at = &(*at)->next;
+    return at;
 }
+
+MenuRow* RowAt(BevelButtonData* data, int32_t row) { return row >= 0 ? *LinkAt(data, row) : nullptr; }
 
 void FreeRow(MenuRow* row) {
     Release(row->text);
@@ -81,10 +86,9 @@ MenuRow* NewRow(TAVIstringStruct* text, bool separator) {
     return new MenuRow{nullptr, text, separator};
 }
 
-void Append(BevelButtonData* data, MenuRow* row) {
-    MenuRow** end = &data->menuRows;
-    while (*end) end = &(*end)->next;
-    *end = row;
+void InsertAt(MenuRow** link, MenuRow* row) {
+    row->next = *link;
+    *link = row;
 }
 
 // ---------------------------------------------------------------------------
@@ -550,14 +554,17 @@ void BevelDeleteAllRows(TAVIcontrolInstance* control) {
     }
 }
 
-void BevelAddRow(TAVIcontrolInstance* control, TAVIstringStruct* text) { Append(Data(control), NewRow(text, false)); }
+void BevelAddRow(TAVIcontrolInstance* control, TAVIstringStruct* text) {
+    InsertAt(LinkAt(Data(control), INT32_MAX), NewRow(text, false));
+}
 
-void BevelAddSeparator(TAVIcontrolInstance* control) { Append(Data(control), NewRow(nullptr, true)); }
+void BevelAddSeparator(TAVIcontrolInstance* control) {
+    InsertAt(LinkAt(Data(control), INT32_MAX), NewRow(nullptr, true));
+}
 
 void BevelRemoveRow(TAVIcontrolInstance* control, int32_t row) {
     if (row < 0) return;
-    MenuRow** at = &Data(control)->menuRows;
-    for (int32_t i = 0; *at && i < row; ++i) at = &(*at)->next;
+    MenuRow** at = LinkAt(Data(control), row);
     if (MenuRow* gone = *at) {
         *at = gone->next;
         FreeRow(gone);
@@ -565,11 +572,7 @@ void BevelRemoveRow(TAVIcontrolInstance* control, int32_t row) {
 }
 
 void BevelInsertRow(TAVIcontrolInstance* control, int32_t row, TAVIstringStruct* text) {
-    MenuRow** at = &Data(control)->menuRows;
-    for (int32_t i = 0; *at && i < row; ++i) at = &(*at)->next;
-    MenuRow* inserted = NewRow(text, false);
-    inserted->next = *at;
-    *at = inserted;
+    InsertAt(LinkAt(Data(control), row), NewRow(text, false));
 }
 
 TAVIstringStruct* BevelGetRow(TAVIcontrolInstance* control, int32_t row) {

@@ -4,6 +4,33 @@
 
 namespace screenshot {
 
+namespace {
+
+// Where red, green and blue lie within a source pixel; fixed when compiled,
+// so the copy of a full screen reads constant offsets.
+struct ChannelOrder {
+    int red, green, blue;
+};
+constexpr ChannelOrder kRedFirst{0, 1, 2};
+constexpr ChannelOrder kBlueFirst{2, 1, 0};
+
+// Rows of `pixelBytes`-byte pixels `stride` apart into packed RGB rows.
+template <const ChannelOrder& order>
+void PackRows(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t pixelBytes,
+              uint8_t* out, int32_t outRowBytes) {
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* source = pixels + size_t(y) * size_t(stride);
+        uint8_t* destination = out + size_t(y) * size_t(outRowBytes);
+        for (int32_t x = 0; x < width; ++x, source += pixelBytes, destination += kPackedRGBBytes) {
+            destination[0] = source[order.red];
+            destination[1] = source[order.green];
+            destination[2] = source[order.blue];
+        }
+    }
+}
+
+}  // namespace
+
 bool PixbufRowsValid(const PixbufRows& in) {
     return in.pixels && in.width > 0 && in.height > 0 &&
            (in.channels == kPackedRGBBytes || in.channels == kRGBABytes) &&
@@ -11,15 +38,7 @@ bool PixbufRowsValid(const PixbufRows& in) {
 }
 
 void PackRGBRows(const PixbufRows& in, uint8_t* out, int32_t outRowBytes) {
-    for (int32_t y = 0; y < in.height; ++y) {
-        const uint8_t* source = in.pixels + size_t(y) * size_t(in.rowstride);
-        uint8_t* destination = out + size_t(y) * size_t(outRowBytes);
-        for (int32_t x = 0; x < in.width; ++x, source += in.channels, destination += kPackedRGBBytes) {
-            destination[0] = source[0];
-            destination[1] = source[1];
-            destination[2] = source[2];
-        }
-    }
+    PackRows<kRedFirst>(in.pixels, in.width, in.height, in.rowstride, in.channels, out, outRowBytes);
 }
 
 bool ScreenRowsValid(const ScreenRows& in) {
@@ -28,15 +47,7 @@ bool ScreenRowsValid(const ScreenRows& in) {
 }
 
 void PackScreenRows(const ScreenRows& in, uint8_t* out, int32_t outRowBytes) {
-    for (int32_t y = 0; y < in.height; ++y) {
-        const uint8_t* source = in.pixels + size_t(y) * size_t(in.bytesPerLine);
-        uint8_t* destination = out + size_t(y) * size_t(outRowBytes);
-        for (int32_t x = 0; x < in.width; ++x, source += kScreenPixelBytes, destination += kPackedRGBBytes) {
-            destination[0] = source[2];
-            destination[1] = source[1];
-            destination[2] = source[0];
-        }
-    }
+    PackRows<kBlueFirst>(in.pixels, in.width, in.height, in.bytesPerLine, kScreenPixelBytes, out, outRowBytes);
 }
 
 }  // namespace screenshot
