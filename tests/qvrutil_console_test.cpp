@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "pipe_reader.h"
 #include "qvrutil_fixture.h"
 
 namespace tavtest {
@@ -142,30 +143,8 @@ ChildOutcome RunInChild(Input source, const std::string& input,
     close(out[1]);
     close(report[1]);
     std::string framed;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {report[0], POLLIN, 0}};
-    std::string* sinks[2] = {&outcome.written, &framed};
-    bool killed = false;
-    for (int open = 2; open > 0;) {
-        if (poll(fds, 2, kChildPatienceMs) <= 0) {
-            kill(child, SIGKILL);
-            killed = true;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[4096];
-            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(got));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (pollfd& fd : fds)
-        if (fd.fd >= 0) close(fd.fd);
+    const bool killed = !tavtest::ReadBothToTheEnd(out[0], report[0], outcome.written, framed, kChildPatienceMs);
+    if (killed) kill(child, SIGKILL);
     if (in.feeder >= 0) close(in.feeder);
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child)
