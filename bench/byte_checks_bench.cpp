@@ -24,6 +24,7 @@
 #include "classes/strings.h"
 #include "core/host.h"
 #include "registry/registry.h"
+#include "started_plugin.h"
 
 namespace {
 
@@ -142,13 +143,7 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
     tavhost::Host& host = tavhost::Host::Instance();
-    std::string error;
-    auto plugin = tavhost::Plugin::Load(path, &error);
-    if (!plugin) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    plugin->Start();
+    auto plugin = tavbench::StartedPlugin(path);
     Copies(size_t{1} << 20);
     Copies(bytes);
     return host.ledger().LiveSince(0).empty() ? 0 : 1;

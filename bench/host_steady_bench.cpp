@@ -18,6 +18,7 @@
 #include "classes/textencodings.h"
 #include "core/host.h"
 #include "registry/registry.h"
+#include "started_plugin.h"
 
 namespace {
 
@@ -38,13 +39,7 @@ int main(int argc, char** argv) {
 
     tavhost::Host& host = tavhost::Host::Instance();
     host.Reset();
-    std::string error;
-    auto plugin = tavhost::Plugin::Load(path, &error);
-    if (!plugin) {
-        std::fprintf(stderr, "host_steady_bench: %s\n", error.c_str());
-        return 2;
-    }
-    plugin->Start();
+    auto plugin = tavbench::StartedPlugin(path);
     auto& registry = tavhost::Registry::Instance();
     using Encode = TAVIstringStruct* (*)(TAVIstringStruct*, int32_t);
     using Decode = TAVIstringStruct* (*)(TAVIstringStruct*, TAVIobjectStruct*);

@@ -27,6 +27,7 @@
 #include "classes/textencodings.h"
 #include "core/host.h"
 #include "registry/registry.h"
+#include "started_plugin.h"
 
 namespace {
 
@@ -118,13 +119,7 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
     tavhost::Host& host = tavhost::Host::Instance();
-    std::string error;
-    auto plugin = tavhost::Plugin::Load(path, &error);
-    if (!plugin) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    plugin->Start();
+    auto plugin = tavbench::StartedPlugin(path);
 
     using Encoder = TAVIstringStruct* (*)(TAVIstringStruct*);
     using WrappingEncoder = TAVIstringStruct* (*)(TAVIstringStruct*, int32_t);

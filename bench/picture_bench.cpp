@@ -27,6 +27,7 @@
 #include "core/host.h"
 #include "graphics/pictures.h"
 #include "registry/registry.h"
+#include "started_plugin.h"
 
 namespace {
 
@@ -119,13 +120,7 @@ int main(int argc, char** argv) {
     config.consoleGraphics = true;
     tavhost::Host& host = tavhost::Host::Instance();
     host.Reset(config);
-    std::string error;
-    auto plugin = tavhost::Plugin::Load(path, &error);
-    if (!plugin) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    plugin->Start();
+    auto plugin = tavbench::StartedPlugin(path);
     auto function = [&](const char* declaration) {
         for (const tavhost::CallableMethod& method : tavhost::Registry::Instance().methods())
             if (method.text.rfind(declaration, 0) == 0) return method.function;

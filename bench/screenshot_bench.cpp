@@ -33,6 +33,7 @@
 #include "private_display.h"
 #include "registry/registry.h"
 #include "screenshot_decoding.h"
+#include "started_plugin.h"
 
 namespace {
 
@@ -81,14 +82,7 @@ std::vector<std::unique_ptr<tavhost::Plugin>> gLoaded;
 // A host of that kind with the plug-in started on it.
 void StartHost(tavhost::HostConfig config, const std::string& path) {
     tavhost::Host::Instance().Reset(config);
-    std::string error;
-    auto plugin = tavhost::Plugin::Load(path, &error);
-    if (!plugin) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::exit(1);
-    }
-    plugin->Start();
-    gLoaded.push_back(std::move(plugin));
+    gLoaded.push_back(tavbench::StartedPlugin(path));
 }
 
 }  // namespace

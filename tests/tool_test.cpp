@@ -1,7 +1,6 @@
 // The command-line tool as a user runs it: a separate process on the built
 // plug-ins, judged by what it prints and the status it exits with.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
