@@ -2,7 +2,7 @@
 #ifndef TAVORA_PICTURE_LIBRARY_SEARCH_H
 #define TAVORA_PICTURE_LIBRARY_SEARCH_H
 
-#include <dlfcn.h>
+#include "dlfcn_baseline.h"
 
 #include <cstddef>
 

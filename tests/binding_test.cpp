@@ -1,7 +1,7 @@
 // The framework's binding as the branded plug-ins carry it: start-up, the
 // version mapping, the two lookup disciplines, fallback names and missing
-// services, exercised through the bindings a real plug-in exports.
-#include <dlfcn.h>
+// services, exercised through the bindings the tests' probe exports (it links
+// the framework as every branded plug-in does; those export their entry alone).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +18,8 @@ using ::testing::IsEmpty;
 
 class BindingTest : public HostTest {
 protected:
-    // A started branded plug-in; its exported bindings are the ones under test.
-    tavhost::Plugin& Branded() { return Load("qvrutil"); }
+    // A started branded library; its exported bindings are the ones under test.
+    tavhost::Plugin& Branded() { return LoadPath(TAV_PROBE_PATH); }
 
     template <class Fn>
     static Fn Binding(const tavhost::Plugin& plugin, const char* name) {
@@ -61,7 +61,7 @@ TEST_P(VersionMapping, AnnouncesTheRecordVersionOfTheHost) {
     EXPECT_EQ(host().announcedVersion(), GetParam().recordVersion);
     EXPECT_EQ(Global<int32_t>(plugin, "CurrentTAVIControlVersion"), GetParam().recordVersion);
     EXPECT_EQ(Global<double>(plugin, "twversion_twversion"), GetParam().hostVersion.value_or(0.0));
-    EXPECT_STREQ(Global<const char*>(plugin, "gpartname"), "Main");
+    EXPECT_STREQ(Global<const char*>(plugin, "gpartname"), "Probe");
     EXPECT_STREQ(Global<const char*>(plugin, "gversion"), "$$ Plugin version: 17.3 (2017) $$");
 }
 
@@ -238,74 +238,6 @@ TEST_F(BindingTest, StringContentsWithoutLenBLeaveTheLengthAlone) {
     EXPECT_STREQ(contents(text, &length), "abc");
     EXPECT_EQ(length, 99u);
     host().Release(text);
-}
-
-// Several plug-ins in one process export the same binding names. Run in a
-// child process so that libraries opened with global binding do not leak
-// into the other tests.
-void SevenLibrariesInOneProcess() {
-    auto fail = [](const char* what) {
-        std::fprintf(stderr, "%s\n", what);
-        std::_Exit(1);
-    };
-    if (dlsym(RTLD_DEFAULT, "TAVILockString") || dlsym(RTLD_DEFAULT, "TAVIPluginMain"))
-        fail("the host process itself exports binding names");
-
-    tavhost::Host& host = tavhost::Host::Instance();
-    tavhost::HostConfig config;
-    config.hiddenServices = {"TAVIGetStringEncoding", "TAVILoadGlobalMethod"};
-    host.Reset(config);
-    std::vector<void*> handles;
-    for (const std::string& name : tavtest::AllPlugins()) {
-        void* handle = dlopen(tavtest::PluginPath(name).c_str(), RTLD_NOW | RTLD_GLOBAL);
-        if (!handle) fail(dlerror());
-        handles.push_back(handle);
-    }
-    for (size_t i = 0; i < handles.size(); ++i) {
-        host.BeginPlugin(tavtest::AllPlugins()[i]);
-        reinterpret_cast<int32_t (*)(TAVIresolver)>(dlsym(handles[i], "TAVIPluginMain"))(&tavhost::Host::Resolve);
-        host.EndPlugin();
-    }
-    size_t codecMethods = 0;
-    for (const tavhost::Registration& r : tavhost::Registry::Instance().registrations())
-        codecMethods += r.plugin == "libTWNetCodecs" && r.kind == tavhost::RecordKind::Method;
-    if (codecMethods != 6) fail("libTWNetCodecs did not register its six methods");
-
-    TAVIstringStruct* text = tavhost::NewString("abc", kTAVIEncodingASCII);
-    using Contents = const char* (*)(TAVIstringStruct*, uint32_t*);
-    void* first = handles[0];   // qvrpicture
-    void* second = handles[3];  // qvrutil
-    auto encodingOf = [&](void* library) {
-        return reinterpret_cast<TAVIGetStringEncoding_fn>(dlsym(library, "TAVIGetStringEncoding"))(text);
-    };
-    auto lengthOf = [&](void* library) {
-        uint32_t length = 0;
-        reinterpret_cast<Contents>(dlsym(library, "TAVIGetStringContents"))(text, &length);
-        return length;
-    };
-    if (encodingOf(first) != 0 || lengthOf(first) != 0) fail("hidden services answered");
-    host.Unhide("TAVIGetStringEncoding");
-    host.Unhide("TAVILoadGlobalMethod");
-    // The second library has caches of its own, and its internal call to
-    // TAVILoadFrameworkMethod reaches its own binding, not the first one's.
-    if (encodingOf(second) != kTAVIEncodingASCII) fail("the second library used the first one's cache");
-    if (lengthOf(second) != 3) fail("an internal call went to another library's binding");
-    if (encodingOf(first) != 0) fail("a once-only lookup was repeated");
-
-    // libTWNetCodecs works beside them.
-    auto encode = reinterpret_cast<TAVIstringStruct* (*)(TAVIstringStruct*, int32_t)>(
-        tavhost::Registry::Instance().FindMethod("EncodeBase64", 2)->function);
-    TAVIstringStruct* encoded = encode(text, 76);
-    if (!encoded || tavhost::Bytes(encoded) != "YWJj") fail("EncodeBase64 failed beside the branded libraries");
-    host.Release(encoded);
-    host.Release(text);
-    if (!host.ledger().LiveSince(0).empty() || !host.ledger().problems().empty()) fail("references unbalanced");
-    std::_Exit(0);
-}
-
-TEST(SharedProcess, SevenLibrariesKeepTheirOwnBindingsAndCaches) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(SevenLibrariesInOneProcess(), ::testing::ExitedWithCode(0), "");
 }
 
 // Started as a program, a branded library prints its banner and leaves.

@@ -86,10 +86,12 @@ protected:
 
     static tavhost::Host& host() { return tavhost::Host::Instance(); }
 
-    // A private copy of the library, started as the runtime starts it.
-    tavhost::Plugin& Load(const std::string& name, bool start = true) {
+    // A private copy of the plug-in, started as the runtime starts it.
+    tavhost::Plugin& Load(const std::string& name, bool start = true) { return LoadPath(PluginPath(name), start); }
+
+    tavhost::Plugin& LoadPath(const std::string& path, bool start = true) {
         std::string error;
-        auto plugin = tavhost::Plugin::Load(PluginPath(name), &error);
+        auto plugin = tavhost::Plugin::Load(path, &error);
         EXPECT_TRUE(plugin) << error;
         if (!plugin) throw std::runtime_error(error);
         if (start) plugin->Start();

@@ -120,6 +120,10 @@ void PrintUsage(std::FILE* to) {
                  "  --pixmap           desktop pictures without alpha are GdkPixmaps on the display\n"
                  "  --console-graphics console and web pictures get a graphics object\n"
                  "  --hide SERVICE     the host answers null for SERVICE (repeatable)\n"
+                 "  --with PLUGIN.so   load and start that plug-in too, before the one named\n"
+                 "                     (repeatable): all of them live in one process\n"
+                 "  --global           open the plug-ins into the loader's global symbol scope,\n"
+                 "                     as some hosts do (default: each in its own local scope)\n"
                  "  --out PATH.png     write a picture result there, its mask beside it as\n"
                  "                     PATH.mask.png\n"
                  "  --out-self PATH.png  write the instance, as the call left it, there\n"
@@ -171,15 +175,17 @@ struct Options {
     bool time = false;
     std::optional<std::pair<int32_t, int32_t>> size;  // of a control drawn
     bool disabled = false;
+    tavhost::Plugin::Scope scope = tavhost::Plugin::Scope::Local;
+    std::vector<std::string> with;  // plug-ins loaded and started before the one named
 };
 
 // Libraries stay loaded until the tool exits: registered records point into them.
 std::vector<std::unique_ptr<tavhost::Plugin>> gLoaded;
 
 // Loads and starts one plug-in; false (with a message) when it cannot be loaded.
-bool LoadPlugin(const std::string& path) {
+bool LoadPlugin(const std::string& path, tavhost::Plugin::Scope scope) {
     std::string error;
-    std::unique_ptr<tavhost::Plugin> plugin = tavhost::Plugin::Load(path, &error);
+    std::unique_ptr<tavhost::Plugin> plugin = tavhost::Plugin::Load(path, &error, scope);
     if (!plugin) {
         std::fprintf(stderr, "tavtool: cannot load %s: %s\n", path.c_str(), error.c_str());
         return false;
@@ -187,6 +193,15 @@ bool LoadPlugin(const std::string& path) {
     plugin->Start();
     gLoaded.push_back(std::move(plugin));
     return true;
+}
+
+// The plug-ins of --with, in order, and then the one named; false when any
+// cannot be loaded.
+bool LoadPlugins(const Options& options, const std::vector<std::string>& named) {
+    bool loaded = true;
+    for (const std::string& path : options.with) loaded = LoadPlugin(path, options.scope) && loaded;
+    for (const std::string& path : named) loaded = LoadPlugin(path, options.scope) && loaded;
+    return loaded;
 }
 
 void PrintRegistrationErrors() {
@@ -214,8 +229,7 @@ int List(const Options& options) {
     if (options.operands.size() < 2) return Usage("list needs at least one plug-in");
     Host& host = Host::Instance();
     host.Reset(options.config);
-    bool loaded = true;
-    for (size_t i = 1; i < options.operands.size(); ++i) loaded = LoadPlugin(options.operands[i]) && loaded;
+    const bool loaded = LoadPlugins(options, {options.operands.begin() + 1, options.operands.end()});
 
     std::vector<std::string> listed;
     for (const auto& plugin : gLoaded) {
@@ -365,7 +379,7 @@ int Call(const Options& options) {
 
     Host& host = Host::Instance();
     host.Reset(options.config);
-    if (!LoadPlugin(path)) return kBadUsage;
+    if (!LoadPlugins(options, {path})) return kBadUsage;
     PrintRegistrationErrors();
 
     std::optional<Target> target;
@@ -469,7 +483,7 @@ int Draw(const Options& options) {
     if (options.out.empty()) return Usage("draw needs --out PATH.png");
     Host& host = Host::Instance();
     host.Reset(options.config);
-    if (!LoadPlugin(options.operands[1])) return kBadUsage;
+    if (!LoadPlugins(options, {options.operands[1]})) return kBadUsage;
     PrintRegistrationErrors();
     const TAVIcontrol* record = RegisteredControl(options.operands[2]);
     if (!record) Fail("no control " + options.operands[2] + " is registered");
@@ -567,6 +581,10 @@ int Run(const std::vector<std::string>& args, const char* name) {
                 width > 4096 || height > 4096)
                 return Usage("--size needs WIDTHxHEIGHT, each from 1 to 4096");
             options.size = std::pair<int32_t, int32_t>{width, height};
+        } else if (arg == "--global") {
+            options.scope = tavhost::Plugin::Scope::Global;
+        } else if (arg == "--with") {
+            options.with.push_back(value("--with needs a plug-in"));
         } else if (arg == "--disabled") {
             options.disabled = true;
         } else if (arg == "--items") {

@@ -85,7 +85,13 @@ private:
 // the file, so its bindings, caches and once-only lookups start fresh.
 class Plugin {
 public:
-    static std::unique_ptr<Plugin> Load(const std::string& path, std::string* error = nullptr);
+    // Where the library's exported symbols go. The runtime keeps each plug-in
+    // to itself (local); a host that opens libraries into the global scope must
+    // work as well, so the plug-ins are tested both ways.
+    enum class Scope { Local, Global };
+
+    static std::unique_ptr<Plugin> Load(const std::string& path, std::string* error = nullptr,
+                                        Scope scope = Scope::Local);
     ~Plugin();
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
@@ -99,7 +105,6 @@ private:
     Plugin() = default;
     void* handle_ = nullptr;
     std::string name_;
-    std::string copyPath_;
 };
 
 // The name a plug-in is known by: its file name without directory, "lib" is kept.

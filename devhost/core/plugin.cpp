@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "core/host.h"
 
@@ -24,9 +25,22 @@ bool CopyFile(const std::string& from, std::string* to, std::string* error) {
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavplugin-XXXXXX.so";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int out = mkstemps(name.data(), 3);
+    std::vector<char> name;
+    int out;
+    // The loader knows a library by its path, and a copy's file is removed once
+    // mapped, so a later copy could be given that name again and be taken for
+    // the first; each name serves once in a process.
+    static std::set<std::string> used;
+    do {
+        name.assign(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        out = mkstemps(name.data(), 3);
+        if (out >= 0 && !used.insert(name.data()).second) {
+            close(out);
+            unlink(name.data());
+            out = -2;
+        }
+    } while (out == -2);
     if (out < 0) {
         if (error) *error = std::string("cannot make a copy of ") + from + ": " + std::strerror(errno);
         close(in);
@@ -61,12 +75,15 @@ std::string PluginName(const std::string& path) {
     return name;
 }
 
-std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error) {
+std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error, Scope scope) {
     std::unique_ptr<Plugin> plugin(new Plugin);
     plugin->name_ = PluginName(path);
-    if (!CopyFile(path, &plugin->copyPath_, error)) return nullptr;
-    // Local binding keeps each library's services to itself, as in the runtime.
-    plugin->handle_ = dlopen(plugin->copyPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string copyPath;
+    if (!CopyFile(path, &copyPath, error)) return nullptr;
+    plugin->handle_ = dlopen(copyPath.c_str(), RTLD_NOW | (scope == Scope::Global ? RTLD_GLOBAL : RTLD_LOCAL));
+    // Once mapped, the copy is needed no more: removing it now leaves nothing
+    // behind when the process crashes or is killed.
+    unlink(copyPath.c_str());
     if (!plugin->handle_) {
         if (error) *error = dlerror();
         return nullptr;
@@ -78,11 +95,9 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error
     return plugin;
 }
 
-Plugin::~Plugin() {
-    // The runtime never unloads a plug-in, and registered records point into
-    // it, so the library stays mapped; only its file copy goes.
-    if (!copyPath_.empty()) unlink(copyPath_.c_str());
-}
+// The runtime never unloads a plug-in, and registered records point into it,
+// so the library stays mapped.
+Plugin::~Plugin() = default;
 
 int32_t Plugin::Start() {
     using Entry = int32_t (*)(TAVIresolver);

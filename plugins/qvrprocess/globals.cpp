@@ -1,8 +1,8 @@
 // The global methods: the process count, which this system does not
 // enumerate, and naming the calling thread.
-#include <dlfcn.h>
 #include <pthread.h>
 
+#include "dlfcn_baseline.h"
 #include "process_methods.h"
 #include "text.h"
 
