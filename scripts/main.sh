@@ -3,7 +3,8 @@
 # development host: what each registers, a few encodings through
 # libTWNetCodecs, qvrpicture on a sample PNG (results in build/main/), a few
 # qvrutil members, the eight controls of libTWFacetKit drawn and a screen
-# captured on an X server of its own, and a branded library run as a program.
+# captured on an X server of its own, a branded library run as a program, all
+# seven in one process; and the release archive users install, in build/dist/.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -83,3 +84,12 @@ printf '%s' "== qvrscreenshot of that display: "
 
 echo "== qvrprocess run as a program:"
 "$plugins/qvrprocess.so"
+
+all=""
+for plugin in qvrpicture qvrscreenshot qvrtext qvrutil qvrprocess libTWFacetKit; do all="$all --with $plugins/$plugin.so"; done
+printf '%s' "== all seven in one process, opened into the global scope: "
+# shellcheck disable=SC2086
+"$tool" --global $all call "$plugins/libTWNetCodecs.so" EncodeBase64 "seven in one"
+
+echo "== the release archive"
+release/package.sh "$plugins" build/dist

@@ -6,11 +6,13 @@ set -eu
 # The i386 libraries the plug-ins and the development host build against,
 # an X server for the tests, xwd for the screenshot benchmark, and for the
 # fuzz targets clang with its i386 sanitizer and libFuzzer runtimes and the
-# 32-bit GCC runtime it links with.
+# 32-bit GCC runtime it links with; debootstrap to make the older Debian on
+# which the test command proves that the release loads.
 PACKAGES="cmake ninja-build pkg-config g++-multilib gcc-multilib \
 libgtk2.0-dev:i386 libgd-dev:i386 libpng-dev:i386 libffi-dev:i386 \
 libgtest-dev:i386 libgmock-dev:i386 xvfb xauth x11-apps coreutils \
-clang-14 libclang-rt-14-dev lib32gcc-12-dev lib32stdc++-12-dev"
+clang-14 libclang-rt-14-dev lib32gcc-12-dev lib32stdc++-12-dev \
+debootstrap debian-archive-keyring"
 
 export DEBIAN_FRONTEND=noninteractive
 

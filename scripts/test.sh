@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets everything up, then builds and runs the whole test suite twice: plainly
-# and under AddressSanitizer and UndefinedBehaviorSanitizer, and then each fuzz
-# target for a short while. Tests that need a display get a private Xvfb
+# and under AddressSanitizer and UndefinedBehaviorSanitizer, checks the release
+# archive (reproducible, and loading on an older Linux), and then runs each
+# fuzz target for a short while. Tests that need a display get a private Xvfb
 # server started here.
 set -eu
 cd "$(dirname "$0")/.."
@@ -24,6 +25,11 @@ for preset in i386 i386-sanitize; do
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" ctest --preset "$preset" -j "$jobs" || status=1
 done
+# The release: two builds of one commit give the same archive, and what it
+# holds loads on an older Linux (a Debian 11 userland made once, kept in build/).
+echo "== release"
+release/check_reproducible.sh build/i386 build/dist || status=1
+release/old_system/check.sh build/dist/tavora-plugins-*-linux-i386.tar.gz || status=1
 # A short fuzz run of the parsers of untrusted bytes, from their seed corpora.
 echo "== fuzz"
 fuzz/run.sh 20 || status=1

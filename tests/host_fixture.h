@@ -89,9 +89,10 @@ protected:
     // A private copy of the plug-in, started as the runtime starts it.
     tavhost::Plugin& Load(const std::string& name, bool start = true) { return LoadPath(PluginPath(name), start); }
 
-    tavhost::Plugin& LoadPath(const std::string& path, bool start = true) {
+    tavhost::Plugin& LoadPath(const std::string& path, bool start = true,
+                              tavhost::Plugin::Scope scope = tavhost::Plugin::Scope::Local) {
         std::string error;
-        auto plugin = tavhost::Plugin::Load(path, &error);
+        auto plugin = tavhost::Plugin::Load(path, &error, scope);
         EXPECT_TRUE(plugin) << error;
         if (!plugin) throw std::runtime_error(error);
         if (start) plugin->Start();

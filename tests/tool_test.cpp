@@ -328,6 +328,15 @@ const ToolCase kCases[] = {
     {"MeasuringOnAGraphicsObjectRefuses",
      {"call", "{text}", "Graphics.MeasureRotatedTextQVR", "graphics:10x10", "abc", "5", "6"}, 1, {}, true,
      "exception UnsupportedOperationException: Not supported on Linux (error 0)"},
+    // Plug-ins loaded beside the one called live in the same process, in
+    // either scope, and each keeps its own members.
+    {"WithLoadsMorePlugInsIntoTheProcessGlobally",
+     {"--global", "--with", "{util}", "--with", "{process}", "call", "{codecs}", "EncodeBase64", "abc"}, 0,
+     {R"("YWJj" (4 bytes, encoding ASCII 0x600))"}, true, nullptr},
+    {"WithReachesTheMembersOfEveryPlugInLoaded",
+     {"--with", "{codecs}", "call", "{util}", "ModBusCalculateRTUMessageCRCQVR", "123456789"}, 0, {"19255"}, true,
+     nullptr},
+    {"WithNeedsAPlugIn", {"call", "{codecs}", "EncodeBase64", "abc", "--with"}, 2, {}, true, "--with needs a plug-in"},
     {"GraphicsArgumentNeedsBothSizes",
      {"call", "{text}", "Graphics.MeasureRotatedTextQVR", "graphics:10", "abc"}, 2, {}, true,
      "expected graphics:WIDTHxHEIGHT"},
