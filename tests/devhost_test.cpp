@@ -4,6 +4,9 @@
 #include "classes/application.h"
 #include "classes/objects.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -75,6 +78,23 @@ TEST_F(DevHostTest, LeakedValuesAreListed) {
     EXPECT_THAT(host().ledger().LiveSince(mark), ElementsAre(HasSubstr("\"kept\" with 1 reference(s)")));
     host().Release(kept);
     EXPECT_THAT(host().ledger().LiveSince(mark), IsEmpty());
+}
+
+// Each load maps a private copy of the library, whose file goes as soon as it
+// is mapped: a process that crashes or is killed leaves nothing behind. The
+// copies stay distinct objects to the loader all the same.
+TEST_F(DevHostTest, LoadedPlugInsLeaveNoFileBehind) {
+    char folder[] = "/tmp/tavcopies-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    setenv("TMPDIR", folder, 1);
+    tavhost::Plugin& first = Load("libTWNetCodecs");
+    tavhost::Plugin& second = Load("libTWNetCodecs");
+    if (before) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_NE(first.Symbol("TAVIPluginMain"), second.Symbol("TAVIPluginMain")) << "two loads, two libraries";
+    EXPECT_EQ(rmdir(folder), 0) << folder << " still holds a copy";
 }
 
 TEST_F(DevHostTest, StringRecordKeepsTextAfterItsFirstByte) {
