@@ -39,7 +39,13 @@ extern "C" __attribute__((visibility("default"))) int32_t TAVIPluginMain(TAVIres
     auto announce = reinterpret_cast<RegisterPluginVersion_fn>(resolver(tavi::lookup::RegisterPluginVersion));
     if (!announce) return 0;
     announce(AnnouncedRecordVersion());
-    return PluginEntry();
+    // Registration allocates; a start that runs out of memory registers what
+    // it could and leaves the host running.
+    try {
+        return PluginEntry();
+    } catch (...) {
+        return 0;
+    }
 }
 
 extern "C" void MyPluginStart(const char* partName) {

@@ -14,6 +14,21 @@
 #define TAVORA_FRAMEWORK_REGISTRATION_H
 
 #include "binding.h"
+#include "errors.h"
+#include "guarded_entry.h"
+
+// A plug-in function as a record hands it to the host: an escaping C++
+// exception becomes the matching host exception (RaiseCurrentException) and
+// the host gets a neutral answer. Guard<F> keeps F's type, for typed fields
+// such as constructors; Fn<F>() is the untyped word of method and property
+// records.
+template <auto Function>
+constexpr auto Guard = tavi::GuardedEntry<Function, &RaiseCurrentException>::entry;
+
+template <auto Function>
+TAVIfunction Fn() {
+    return reinterpret_cast<TAVIfunction>(Guard<Function>);
+}
 
 // Framework-internal console bits a plug-in may set instead of the host's
 // console flags; translated by FixConsoleFlags before registration.

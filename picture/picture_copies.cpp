@@ -110,7 +110,7 @@ TAVIpictureStruct* NewPictureWithAlphaChannel(int32_t width, int32_t height) {
     if (!call.construct) return nullptr;
     // The constructor raises when the host has no memory for the pixels; the
     // handler keeps that from reaching the program, which gets nil instead.
-    auto construct = [](void* data) {
+    auto construct = [](void* data) noexcept {
         auto* c = static_cast<Construction*>(data);
         c->construct(c->picture, c->width, c->height);
     };

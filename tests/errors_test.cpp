@@ -130,9 +130,28 @@ INSTANTIATE_TEST_SUITE_P(
                       TranslationCase{"int", "RuntimeException", "Sorry, but there was an unnamed C++ Exception."}),
     [](const auto& info) { return CaseName(info.param.thrown); });
 
+// The guard a registered member runs in: the same host exception, a nil
+// answer, and the view the member held released on the way out.
+TEST_P(Translation, NothingEscapesARegisteredMember) {
+    const TranslationCase& c = GetParam();
+    using Member = TAVIstringStruct* (*)(TAVIstringStruct*, const char*);
+    Member member = *Probe<const Member*>("probe_GuardedEchoOrThrow");
+    TAVIstringStruct* text = String("held");
+    EXPECT_EQ(member(text, c.thrown), nullptr);
+    EXPECT_EQ(Raised().className, c.className);
+    host().Release(text);
+}
+
 TEST_F(ErrorsTest, WorkThatSucceedsRaisesNothing) {
     EXPECT_EQ(Probe<int (*)(const char*)>("probe_Translate")("none"), 1);
     EXPECT_FALSE(tavhost::TakeException());
+    using Member = TAVIstringStruct* (*)(TAVIstringStruct*, const char*);
+    TAVIstringStruct* text = String("held");
+    TAVIstringStruct* echoed = (*Probe<const Member*>("probe_GuardedEchoOrThrow"))(text, "none");
+    EXPECT_EQ(tavhost::Bytes(echoed), "held");
+    EXPECT_FALSE(tavhost::TakeException());
+    host().Release(echoed);
+    host().Release(text);
 }
 
 }  // namespace

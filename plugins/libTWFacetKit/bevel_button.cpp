@@ -312,14 +312,14 @@ void PerformAction(TAVIcontrolInstance* control) {
     FireEvent(control, kBevelButtonEvents[kBevelAction]);
 }
 
-void MenuItemChosen(GtkMenuItem*, gpointer index) { gChosenMenuIndex = GPOINTER_TO_INT(index); }
+void MenuItemChosen(GtkMenuItem*, gpointer index) noexcept { gChosenMenuIndex = GPOINTER_TO_INT(index); }
 
 struct MenuPlace {
     GtkWidget* button;
     int32_t hasMenu;
 };
 
-void PlaceMenu(GtkMenu*, gint* x, gint* y, gboolean* pushIn, gpointer data) {
+void PlaceMenu(GtkMenu*, gint* x, gint* y, gboolean* pushIn, gpointer data) noexcept {
     const auto* place = static_cast<const MenuPlace*>(data);
     gint ox = 0, oy = 0;
     if (place->button && place->button->window) gdk_window_get_origin(place->button->window, &ox, &oy);
@@ -493,22 +493,22 @@ bool AcceptsFocus(TAVIcontrolInstance* control) { return Data(control)->acceptFo
 
 TAVIcontrolBehaviour MakeBehaviour() {
     TAVIcontrolBehaviour b = BaseBehaviour();
-    b.constructor = Construct;
-    b.destructor = Destruct;
-    b.redraw = RedrawWith<Draw>;
-    b.mouseDown = MouseDown;
-    b.mouseDrag = MouseDrag;
-    b.mouseUp = MouseUp;
-    b.gotFocus = GotFocus;
-    b.lostFocus = LostFocus;
-    b.keyDown = KeyDown;
-    b.drawOffscreen = DrawOffscreenFromOriginWith<Draw>;
-    b.captionRefresh = CaptionRefresh;
-    b.newInstanceDefaults = NewInstanceDefaults;
-    b.mouseEnter = MouseEnter;
-    b.mouseExit = MouseExit;
-    b.actionRequest = PerformAction;
-    b.acceptsFocus = AcceptsFocus;
+    b.constructor = Guard<Construct>;
+    b.destructor = Guard<Destruct>;
+    b.redraw = Guard<RedrawWith<Draw>>;
+    b.mouseDown = Guard<MouseDown>;
+    b.mouseDrag = Guard<MouseDrag>;
+    b.mouseUp = Guard<MouseUp>;
+    b.gotFocus = Guard<GotFocus>;
+    b.lostFocus = Guard<LostFocus>;
+    b.keyDown = Guard<KeyDown>;
+    b.drawOffscreen = Guard<DrawOffscreenFromOriginWith<Draw>>;
+    b.captionRefresh = Guard<CaptionRefresh>;
+    b.newInstanceDefaults = Guard<NewInstanceDefaults>;
+    b.mouseEnter = Guard<MouseEnter>;
+    b.mouseExit = Guard<MouseExit>;
+    b.actionRequest = Guard<PerformAction>;
+    b.acceptsFocus = Guard<AcceptsFocus>;
     return b;
 }
 

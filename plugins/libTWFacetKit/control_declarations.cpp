@@ -11,9 +11,9 @@ namespace facetkit {
 
 namespace {
 
-template <class Function>
-TAVIfunction Fn(Function function) {
-    return reinterpret_cast<TAVIfunction>(function);
+template <auto Function>
+TAVIfunction Fn() {
+    return reinterpret_cast<TAVIfunction>(Guard<Function>);
 }
 
 constexpr int32_t kControlVersion = 13;
@@ -47,65 +47,65 @@ const char* const kTextUnitLabels[] = {"Default", "Pixel", "Point", "Inch", "Mil
 #define TAV_BEVEL(field) intptr_t(offsetof(BevelButtonData, field))
 
 TAVIproperty kBevelButtonProperties[] = {
-    {kAppearance, "Caption", "String", 0, Fn(GetString<kBevelButton>), Fn(SetBevelCaption), TAV_BEVEL(caption),
+    {kAppearance, "Caption", "String", 0, Fn<GetString<kBevelButton>>(), Fn<SetBevelCaption>(), TAV_BEVEL(caption),
      TAV_NO_LABELS, 0, nullptr},
-    {kAppearance, "CaptionAlign", "Integer", 1, Fn(GetInteger<kBevelButton>), Fn(SetBevelIntegerAndInvalidate),
+    {kAppearance, "CaptionAlign", "Integer", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetBevelIntegerAndInvalidate>(),
      TAV_BEVEL(captionAlign), TAV_LABELS(kCaptionAlignLabels), 0, nullptr},
-    {kAppearance, "CaptionPlacement", "Integer", 1, Fn(GetInteger<kBevelButton>), Fn(SetBevelIntegerAndInvalidate),
+    {kAppearance, "CaptionPlacement", "Integer", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetBevelIntegerAndInvalidate>(),
      TAV_BEVEL(captionPlacement), TAV_LABELS(kCaptionPlacementLabels), 0, nullptr},
-    {kAppearance, "CaptionDelta", "Integer", 1, Fn(GetInteger<kBevelButton>), Fn(SetBevelIntegerAndInvalidate),
+    {kAppearance, "CaptionDelta", "Integer", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetBevelIntegerAndInvalidate>(),
      TAV_BEVEL(captionDelta), TAV_NO_LABELS, 0, nullptr},
-    {kAppearance, "Icon", "Picture", 1, Fn(GetPicture<kBevelButton>), Fn(SetBevelIcon), TAV_BEVEL(icon), TAV_NO_LABELS, 0,
+    {kAppearance, "Icon", "Picture", 1, Fn<GetPicture<kBevelButton>>(), Fn<SetBevelIcon>(), TAV_BEVEL(icon), TAV_NO_LABELS, 0,
      nullptr},
-    {kAppearance, "IconAlign", "Integer", 1, Fn(GetInteger<kBevelButton>), Fn(SetBevelIntegerAndInvalidate),
+    {kAppearance, "IconAlign", "Integer", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetBevelIntegerAndInvalidate>(),
      TAV_BEVEL(iconAlign), TAV_LABELS(kIconAlignLabels), 0, nullptr},
-    {kAppearance, "IconDX", "Integer", 1, Fn(GetInteger<kBevelButton>), Fn(SetBevelIntegerAndInvalidate), TAV_BEVEL(iconDX),
+    {kAppearance, "IconDX", "Integer", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetBevelIntegerAndInvalidate>(), TAV_BEVEL(iconDX),
      TAV_NO_LABELS, 0, nullptr},
-    {kAppearance, "IconDY", "Integer", 1, Fn(GetInteger<kBevelButton>), Fn(SetBevelIntegerAndInvalidate), TAV_BEVEL(iconDY),
+    {kAppearance, "IconDY", "Integer", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetBevelIntegerAndInvalidate>(), TAV_BEVEL(iconDY),
      TAV_NO_LABELS, 0, nullptr},
-    {kAppearance, "Bevel", "Integer", 1, Fn(GetInteger<kBevelButton>), Fn(SetInteger<kBevelButton>), TAV_BEVEL(bevel),
+    {kAppearance, "Bevel", "Integer", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetInteger<kBevelButton>>(), TAV_BEVEL(bevel),
      TAV_LABELS(kBevelLabels), 0, nullptr},
-    {kAppearance, "HasMenu", "Integer", 1, Fn(GetInteger<kBevelButton>), Fn(SetInteger<kBevelButton>), TAV_BEVEL(hasMenu),
+    {kAppearance, "HasMenu", "Integer", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetInteger<kBevelButton>>(), TAV_BEVEL(hasMenu),
      TAV_LABELS(kHasMenuLabels), 0, nullptr},
-    {kAppearance, "HasBackColor", "Boolean", 1, Fn(GetBoolean<kBevelButton>), Fn(SetBoolean<kBevelButton>), TAV_BEVEL(hasBackColor),
+    {kAppearance, "HasBackColor", "Boolean", 1, Fn<GetBoolean<kBevelButton>>(), Fn<SetBoolean<kBevelButton>>(), TAV_BEVEL(hasBackColor),
      TAV_NO_LABELS, 0, nullptr},
-    {kAppearance, "BackColor", "Color", 1, Fn(GetInteger<kBevelButton>), Fn(SetInteger<kBevelButton>), TAV_BEVEL(backColor),
+    {kAppearance, "BackColor", "Color", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetInteger<kBevelButton>>(), TAV_BEVEL(backColor),
      TAV_NO_LABELS, 0, nullptr},
-    {kAppearance, "TextColor", "Color", 1, Fn(GetInteger<kBevelButton>), Fn(SetInteger<kBevelButton>), TAV_BEVEL(textColor),
+    {kAppearance, "TextColor", "Color", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetInteger<kBevelButton>>(), TAV_BEVEL(textColor),
      TAV_NO_LABELS, 0, nullptr},
-    {kInitialState, "Value", "Boolean", 1, Fn(GetBoolean<kBevelButton>), Fn(SetBevelBooleanAndInvalidate), TAV_BEVEL(value),
+    {kInitialState, "Value", "Boolean", 1, Fn<GetBoolean<kBevelButton>>(), Fn<SetBevelBooleanAndInvalidate>(), TAV_BEVEL(value),
      TAV_NO_LABELS, 0, nullptr},
-    {kInitialState, "MenuValue", "Integer", 1, Fn(GetInt16<kBevelButton>), Fn(SetInt16<kBevelButton>), TAV_BEVEL(menuValue),
+    {kInitialState, "MenuValue", "Integer", 1, Fn<GetInt16<kBevelButton>>(), Fn<SetInt16<kBevelButton>>(), TAV_BEVEL(menuValue),
      TAV_NO_LABELS, 0, nullptr},
-    {kBehavior, "ButtonType", "integer", 1, Fn(GetInteger<kBevelButton>), Fn(SetInteger<kBevelButton>), TAV_BEVEL(buttonType),
+    {kBehavior, "ButtonType", "integer", 1, Fn<GetInteger<kBevelButton>>(), Fn<SetInteger<kBevelButton>>(), TAV_BEVEL(buttonType),
      TAV_LABELS(kButtonTypeLabels), 0, nullptr},
-    {kBehavior, "AcceptFocus", "Boolean", 1, Fn(GetBoolean<kBevelButton>), Fn(SetBoolean<kBevelButton>), TAV_BEVEL(acceptFocus),
+    {kBehavior, "AcceptFocus", "Boolean", 1, Fn<GetBoolean<kBevelButton>>(), Fn<SetBoolean<kBevelButton>>(), TAV_BEVEL(acceptFocus),
      TAV_NO_LABELS, 0, nullptr},
-    {kFont, "TextFont", "string", 1, Fn(GetString<kBevelButton>), Fn(SetString<kBevelButton>), TAV_BEVEL(textFont), TAV_NO_LABELS, 0,
+    {kFont, "TextFont", "string", 1, Fn<GetString<kBevelButton>>(), Fn<SetString<kBevelButton>>(), TAV_BEVEL(textFont), TAV_NO_LABELS, 0,
      nullptr},
-    {kFont, "TextSize", "single", 1, Fn(GetSingle<kBevelButton>), Fn(SetSingle<kBevelButton>), TAV_BEVEL(textSize), TAV_NO_LABELS, 0,
+    {kFont, "TextSize", "single", 1, Fn<GetSingle<kBevelButton>>(), Fn<SetSingle<kBevelButton>>(), TAV_BEVEL(textSize), TAV_NO_LABELS, 0,
      nullptr},
-    {kFont, "TextUnit", "FontUnits", 1, Fn(GetByte<kBevelButton>), Fn(SetByte<kBevelButton>), TAV_BEVEL(textUnit),
+    {kFont, "TextUnit", "FontUnits", 1, Fn<GetByte<kBevelButton>>(), Fn<SetByte<kBevelButton>>(), TAV_BEVEL(textUnit),
      TAV_LABELS(kTextUnitLabels), 0, nullptr},
-    {kFont, "Bold", "boolean", 1, Fn(GetBoolean<kBevelButton>), Fn(SetBoolean<kBevelButton>), TAV_BEVEL(bold), TAV_NO_LABELS, 0,
+    {kFont, "Bold", "boolean", 1, Fn<GetBoolean<kBevelButton>>(), Fn<SetBoolean<kBevelButton>>(), TAV_BEVEL(bold), TAV_NO_LABELS, 0,
      nullptr},
-    {kFont, "Italic", "boolean", 1, Fn(GetBoolean<kBevelButton>), Fn(SetBoolean<kBevelButton>), TAV_BEVEL(italic), TAV_NO_LABELS, 0,
+    {kFont, "Italic", "boolean", 1, Fn<GetBoolean<kBevelButton>>(), Fn<SetBoolean<kBevelButton>>(), TAV_BEVEL(italic), TAV_NO_LABELS, 0,
      nullptr},
-    {kFont, "Underline", "boolean", 1, Fn(GetBoolean<kBevelButton>), Fn(SetBoolean<kBevelButton>), TAV_BEVEL(underline),
+    {kFont, "Underline", "boolean", 1, Fn<GetBoolean<kBevelButton>>(), Fn<SetBoolean<kBevelButton>>(), TAV_BEVEL(underline),
      TAV_NO_LABELS, 0, nullptr},
 };
 #undef TAV_BEVEL
 
 TAVImethodDefinition kBevelButtonMethods[] = {
-    {Fn(BevelDeleteAllRows), nullptr, "DeleteAllRows", 0, 0, nullptr},
-    {Fn(BevelAddRow), nullptr, "AddRow(text As String)", 0, 0, nullptr},
-    {Fn(BevelAddSeparator), nullptr, "AddSeparator", 0, 0, nullptr},
-    {Fn(BevelRemoveRow), nullptr, "RemoveRow(row As Integer)", 0, 0, nullptr},
-    {Fn(BevelInsertRow), nullptr, "InsertRow(row As Integer, text As String)", 0, 0, nullptr},
-    {Fn(BevelGetRow), Fn(BevelSetRow), "List(row As Integer) As String", 0, 0, nullptr},
-    {Fn(BevelAddReceiver), nullptr, "addActionNotificationReceiver(receiver As actionNotificationReceiver)", 0, 0,
+    {Fn<BevelDeleteAllRows>(), nullptr, "DeleteAllRows", 0, 0, nullptr},
+    {Fn<BevelAddRow>(), nullptr, "AddRow(text As String)", 0, 0, nullptr},
+    {Fn<BevelAddSeparator>(), nullptr, "AddSeparator", 0, 0, nullptr},
+    {Fn<BevelRemoveRow>(), nullptr, "RemoveRow(row As Integer)", 0, 0, nullptr},
+    {Fn<BevelInsertRow>(), nullptr, "InsertRow(row As Integer, text As String)", 0, 0, nullptr},
+    {Fn<BevelGetRow>(), Fn<BevelSetRow>(), "List(row As Integer) As String", 0, 0, nullptr},
+    {Fn<BevelAddReceiver>(), nullptr, "addActionNotificationReceiver(receiver As actionNotificationReceiver)", 0, 0,
      nullptr},
-    {Fn(BevelRemoveReceiver), nullptr, "removeActionNotificationReceiver(receiver As actionNotificationReceiver)", 0,
+    {Fn<BevelRemoveReceiver>(), nullptr, "removeActionNotificationReceiver(receiver As actionNotificationReceiver)", 0,
      0, nullptr},
 };
 
@@ -116,32 +116,32 @@ const char* const kTriangleFacingLabels[] = {"=#497", "=#498"};
 const char* const kArrowFacingLabels[] = {"=#499", "=#500", "=#501", "=#502", "=#503", "=#504", "=#505", "=#506"};
 
 TAVIproperty kUpDownArrowsProperties[] = {
-    {kBehavior, "AcceptFocus", "Boolean", 0, Fn(GetBoolean<kUpDownArrows>), Fn(SetBoolean<kUpDownArrows>),
+    {kBehavior, "AcceptFocus", "Boolean", 0, Fn<GetBoolean<kUpDownArrows>>(), Fn<SetBoolean<kUpDownArrows>>(),
      intptr_t(offsetof(UpDownArrowsData, acceptFocus)), TAV_NO_LABELS, 0, nullptr},
 };
 
 TAVIproperty kPlacardProperties[] = {
-    {kInitialState, "Value", "Boolean", 1, Fn(GetBoolean<kPlacard>), Fn(SetPlacardValue),
+    {kInitialState, "Value", "Boolean", 1, Fn<GetBoolean<kPlacard>>(), Fn<SetPlacardValue>(),
      intptr_t(offsetof(PlacardData, value)), TAV_NO_LABELS, 0, nullptr},
 };
 
 TAVIproperty kPopupArrowProperties[] = {
-    {kAppearance, "Facing", "Integer", 1, Fn(GetInteger<kPopupArrow>), Fn(SetInteger<kPopupArrow>),
+    {kAppearance, "Facing", "Integer", 1, Fn<GetInteger<kPopupArrow>>(), Fn<SetInteger<kPopupArrow>>(),
      intptr_t(offsetof(PopupArrowData, facing)), TAV_LABELS(kArrowFacingLabels), 0, nullptr},
 };
 
 TAVIproperty kDisclosureTriangleProperties[] = {
-    {kInitialState, "Value", "Boolean", 0, Fn(GetBoolean<kDisclosureTriangle>), Fn(SetTriangleValue),
+    {kInitialState, "Value", "Boolean", 0, Fn<GetBoolean<kDisclosureTriangle>>(), Fn<SetTriangleValue>(),
      intptr_t(offsetof(DisclosureTriangleData, value)), TAV_NO_LABELS, 0, nullptr},
-    {kAppearance, "Facing", "Integer", 1, Fn(GetInteger<kDisclosureTriangle>), Fn(SetInteger<kDisclosureTriangle>),
+    {kAppearance, "Facing", "Integer", 1, Fn<GetInteger<kDisclosureTriangle>>(), Fn<SetInteger<kDisclosureTriangle>>(),
      intptr_t(offsetof(DisclosureTriangleData, facing)), TAV_LABELS(kTriangleFacingLabels), 0, nullptr},
-    {kBehavior, "AcceptFocus", "Boolean", 0, Fn(GetBoolean<kDisclosureTriangle>),
-     Fn(SetBoolean<kDisclosureTriangle>), intptr_t(offsetof(DisclosureTriangleData, acceptFocus)), TAV_NO_LABELS,
+    {kBehavior, "AcceptFocus", "Boolean", 0, Fn<GetBoolean<kDisclosureTriangle>>(),
+     Fn<SetBoolean<kDisclosureTriangle>>(), intptr_t(offsetof(DisclosureTriangleData, acceptFocus)), TAV_NO_LABELS,
      0, nullptr},
 };
 
 TAVIproperty kImageWellProperties[] = {
-    {kAppearance, "Image", "Picture", 1, Fn(GetPicture<kImageWell>), Fn(SetImageWellImage),
+    {kAppearance, "Image", "Picture", 1, Fn<GetPicture<kImageWell>>(), Fn<SetImageWellImage>(),
      intptr_t(offsetof(ImageWellData, image)), TAV_NO_LABELS, 0, nullptr},
 };
 

@@ -98,21 +98,21 @@ bool AcceptsFocus(TAVIcontrolInstance*) { return false; }
 
 TAVIcontrolBehaviour MakeBehaviour() {
     TAVIcontrolBehaviour b = BaseBehaviour();
-    b.constructor = Construct;
+    b.constructor = Guard<Construct>;
     b.destructor = Ignore;
-    b.redraw = RedrawWith<Draw>;
-    b.mouseDown = MouseDown;
-    b.mouseDrag = MouseDrag;
-    b.mouseUp = MouseUp;
-    b.gotFocus = GotFocus;
-    b.lostFocus = LostFocus;
-    b.keyDown = KeyDown;
-    b.drawOffscreen = DrawOffscreenWith<Draw>;
-    b.mouseEnter = MouseEnter;
-    b.mouseExit = MouseExit;
-    b.actionRequest = ActionRequest;
-    b.nativeHandle = NativeHandle;
-    b.acceptsFocus = AcceptsFocus;
+    b.redraw = Guard<RedrawWith<Draw>>;
+    b.mouseDown = Guard<MouseDown>;
+    b.mouseDrag = Guard<MouseDrag>;
+    b.mouseUp = Guard<MouseUp>;
+    b.gotFocus = Guard<GotFocus>;
+    b.lostFocus = Guard<LostFocus>;
+    b.keyDown = Guard<KeyDown>;
+    b.drawOffscreen = Guard<DrawOffscreenWith<Draw>>;
+    b.mouseEnter = Guard<MouseEnter>;
+    b.mouseExit = Guard<MouseExit>;
+    b.actionRequest = Guard<ActionRequest>;
+    b.nativeHandle = Guard<NativeHandle>;
+    b.acceptsFocus = Guard<AcceptsFocus>;
     return b;
 }
 

@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <ctime>
+#include <new>
 
 namespace facetkit {
 
@@ -50,15 +51,31 @@ void InvalidateControl(TAVIcontrolInstance* control) {
         invalidate(control, true);
 }
 
-void RaiseOutOfBounds() {
-    // Kept once found; a host without the class raises nothing.
-    static TAVIclassStruct* outOfBounds = nullptr;
-    if (!outOfBounds) outOfBounds = Call(service::classByName, "OutOfBoundsException");
-    if (!outOfBounds) return;
-    TAVIobjectStruct* exception = Call(service::newInstance, outOfBounds);
+namespace {
+
+// Raises a new instance of the host's class `name`; a host without the class
+// raises nothing.
+void RaiseInstanceOf(const char* name) {
+    TAVIclassStruct* cls = Call(service::classByName, name);
+    if (!cls) return;
+    TAVIobjectStruct* exception = Call(service::newInstance, cls);
     if (!exception) return;
     Call(service::raiseException, exception);
     Call(service::unlockObject, exception);
+}
+
+}  // namespace
+
+void RaiseOutOfBounds() { RaiseInstanceOf("OutOfBoundsException"); }
+
+void RaiseEscapedException() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        RaiseInstanceOf("OutOfMemoryException");
+    } catch (...) {
+        RaiseInstanceOf("RuntimeException");
+    }
 }
 
 int32_t MonotonicTicks() {

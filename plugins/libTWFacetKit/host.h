@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "guarded_entry.h"
 #include "retry_binding.h"
 
 namespace facetkit {
@@ -110,6 +111,15 @@ R FireMouseEvent(TAVIcontrolInstance* control, const TAVIevent& event, int32_t x
 
 // Raises "OutOfBoundsException" in the program.
 void RaiseOutOfBounds();
+
+// Raises the host exception that matches the C++ exception being handled
+// ("OutOfMemoryException" for std::bad_alloc); called from inside a handler.
+void RaiseEscapedException() noexcept;
+
+// A slot or member as the host calls it: nothing escapes into the host
+// (guarded_entry.h).
+template <auto Function>
+constexpr auto Guard = tavi::GuardedEntry<Function, &RaiseEscapedException>::entry;
 
 // 60 a second, from the monotonic clock.
 int32_t MonotonicTicks();

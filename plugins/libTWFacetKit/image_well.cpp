@@ -53,14 +53,14 @@ void* NativeHandle(TAVIcontrolInstance* control) { return Data(control)->widget;
 
 TAVIcontrolBehaviour MakeBehaviour() {
     TAVIcontrolBehaviour b = BaseBehaviour();
-    b.constructor = Construct;
-    b.destructor = Destruct;
-    b.redraw = RedrawWith<Draw>;
-    b.mouseDown = MouseDown;
-    b.mouseDrag = ReportMouseDrag<kImageWellEvents>;
-    b.mouseUp = ReportMouseUp<kImageWellEvents>;
-    b.drawOffscreen = DrawOffscreenWith<Draw>;
-    b.nativeHandle = NativeHandle;
+    b.constructor = Guard<Construct>;
+    b.destructor = Guard<Destruct>;
+    b.redraw = Guard<RedrawWith<Draw>>;
+    b.mouseDown = Guard<MouseDown>;
+    b.mouseDrag = Guard<ReportMouseDrag<kImageWellEvents>>;
+    b.mouseUp = Guard<ReportMouseUp<kImageWellEvents>>;
+    b.drawOffscreen = Guard<DrawOffscreenWith<Draw>>;
+    b.nativeHandle = Guard<NativeHandle>;
     return b;
 }
 

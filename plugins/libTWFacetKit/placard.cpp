@@ -32,14 +32,14 @@ void* NativeHandle(TAVIcontrolInstance* control) { return Data(control)->widget;
 
 TAVIcontrolBehaviour MakeBehaviour() {
     TAVIcontrolBehaviour b = BaseBehaviour();
-    b.constructor = Construct;
-    b.redraw = RedrawWith<Draw>;
-    b.mouseDown = ReportMouseDown<kPlacardEvents>;
-    b.mouseDrag = ReportMouseDrag<kPlacardEvents>;
-    b.mouseUp = ReportMouseUp<kPlacardEvents>;
-    b.drawOffscreen = DrawOffscreenWith<Draw>;
+    b.constructor = Guard<Construct>;
+    b.redraw = Guard<RedrawWith<Draw>>;
+    b.mouseDown = Guard<ReportMouseDown<kPlacardEvents>>;
+    b.mouseDrag = Guard<ReportMouseDrag<kPlacardEvents>>;
+    b.mouseUp = Guard<ReportMouseUp<kPlacardEvents>>;
+    b.drawOffscreen = Guard<DrawOffscreenWith<Draw>>;
     b.notification13 = Ignore;
-    b.nativeHandle = NativeHandle;
+    b.nativeHandle = Guard<NativeHandle>;
     return b;
 }
 

@@ -24,11 +24,11 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
 
 TAVIcontrolBehaviour MakeBehaviour() {
     TAVIcontrolBehaviour b = BaseBehaviour();
-    b.redraw = RedrawWith<Draw>;
-    b.mouseDown = ReportMouseDown<kPopupArrowEvents>;
-    b.mouseDrag = ReportMouseDrag<kPopupArrowEvents>;
-    b.mouseUp = ReportMouseUp<kPopupArrowEvents>;
-    b.drawOffscreen = DrawOffscreenWith<Draw>;
+    b.redraw = Guard<RedrawWith<Draw>>;
+    b.mouseDown = Guard<ReportMouseDown<kPopupArrowEvents>>;
+    b.mouseDrag = Guard<ReportMouseDrag<kPopupArrowEvents>>;
+    b.mouseUp = Guard<ReportMouseUp<kPopupArrowEvents>>;
+    b.drawOffscreen = Guard<DrawOffscreenWith<Draw>>;
     return b;
 }
 

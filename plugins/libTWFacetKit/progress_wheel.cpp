@@ -76,12 +76,12 @@ void* NativeHandle(TAVIcontrolInstance* control) { return Data(control)->widget;
 
 TAVIcontrolBehaviour MakeBehaviour() {
     TAVIcontrolBehaviour b = BaseBehaviour();
-    b.constructor = Construct;
+    b.constructor = Guard<Construct>;
     b.destructor = Ignore;
-    b.redraw = Redraw;
-    b.idle = Step;
-    b.drawOffscreen = DrawOffscreenFromOriginWith<Draw>;
-    b.nativeHandle = NativeHandle;
+    b.redraw = Guard<Redraw>;
+    b.idle = Guard<Step>;
+    b.drawOffscreen = Guard<DrawOffscreenFromOriginWith<Draw>>;
+    b.nativeHandle = Guard<NativeHandle>;
     return b;
 }
 

@@ -25,8 +25,8 @@ TAVIcontrolBehaviour MakeBehaviour() {
     TAVIcontrolBehaviour b = BaseBehaviour();
     b.constructor = Ignore;
     b.destructor = Ignore;
-    b.redraw = RedrawWith<Draw>;
-    b.drawOffscreen = DrawOffscreenWith<Draw>;
+    b.redraw = Guard<RedrawWith<Draw>>;
+    b.drawOffscreen = Guard<DrawOffscreenWith<Draw>>;
     return b;
 }
 

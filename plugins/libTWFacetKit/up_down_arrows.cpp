@@ -177,19 +177,19 @@ bool AcceptsFocus(TAVIcontrolInstance* control) { return Data(control)->acceptFo
 
 TAVIcontrolBehaviour MakeBehaviour() {
     TAVIcontrolBehaviour b = BaseBehaviour();
-    b.constructor = Construct;
+    b.constructor = Guard<Construct>;
     b.destructor = Ignore;
-    b.redraw = Redraw;
-    b.mouseDown = MouseDown;
-    b.mouseDrag = MouseDrag;
-    b.mouseUp = MouseUp;
-    b.gotFocus = GotFocus;
-    b.lostFocus = LostFocus;
-    b.keyDown = KeyDown;
-    b.drawOffscreen = DrawOffscreen;
-    b.mouseExit = MouseExit;
-    b.mouseMove = MouseMove;
-    b.acceptsFocus = AcceptsFocus;
+    b.redraw = Guard<Redraw>;
+    b.mouseDown = Guard<MouseDown>;
+    b.mouseDrag = Guard<MouseDrag>;
+    b.mouseUp = Guard<MouseUp>;
+    b.gotFocus = Guard<GotFocus>;
+    b.lostFocus = Guard<LostFocus>;
+    b.keyDown = Guard<KeyDown>;
+    b.drawOffscreen = Guard<DrawOffscreen>;
+    b.mouseExit = Guard<MouseExit>;
+    b.mouseMove = Guard<MouseMove>;
+    b.acceptsFocus = Guard<AcceptsFocus>;
     return b;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "codecs.h"
+#include "guarded_entry.h"
 #include "retry_binding.h"
 
 namespace {
@@ -158,19 +159,21 @@ TAVIstringStruct* DecodeURLComponent(TAVIstringStruct* data, TAVIobjectStruct* e
 
 constexpr uint32_t kMethodFlags = 4;
 
-template <class Fn>
-TAVIfunction Entry(Fn function) {
-    return reinterpret_cast<TAVIfunction>(function);
+// This binding has no way to raise a host exception: a method that cannot
+// get its memory answers nil (guarded_entry.h).
+template <auto Function>
+TAVIfunction Entry() {
+    return tavi::Guarded<Function, &tavi::EscapeSilently>();
 }
 
 // Registered in this order; programs call them by these exact declarations.
 TAVImethodDefinition gMethods[] = {
-    {Entry(EncodeBase64), nullptr, "EncodeBase64(data As String, lineWrap As Integer = 76) As String", kMethodFlags, 0, nullptr},
-    {Entry(DecodeBase64), nullptr, "DecodeBase64(data As String, encoding as TextEncoding = nil) As String", kMethodFlags, 0, nullptr},
-    {Entry(EncodeQuotedPrintable), nullptr, "EncodeQuotedPrintable(data As String) As String", kMethodFlags, 0, nullptr},
-    {Entry(DecodeQuotedPrintable), nullptr, "DecodeQuotedPrintable(data As String, encoding as TextEncoding = nil) As String", kMethodFlags, 0, nullptr},
-    {Entry(EncodeURLComponent), nullptr, "EncodeURLComponent(data As String) As String", kMethodFlags, 0, nullptr},
-    {Entry(DecodeURLComponent), nullptr, "DecodeURLComponent(data As String, encoding as TextEncoding = nil) As String", kMethodFlags, 0, nullptr},
+    {Entry<EncodeBase64>(), nullptr, "EncodeBase64(data As String, lineWrap As Integer = 76) As String", kMethodFlags, 0, nullptr},
+    {Entry<DecodeBase64>(), nullptr, "DecodeBase64(data As String, encoding as TextEncoding = nil) As String", kMethodFlags, 0, nullptr},
+    {Entry<EncodeQuotedPrintable>(), nullptr, "EncodeQuotedPrintable(data As String) As String", kMethodFlags, 0, nullptr},
+    {Entry<DecodeQuotedPrintable>(), nullptr, "DecodeQuotedPrintable(data As String, encoding as TextEncoding = nil) As String", kMethodFlags, 0, nullptr},
+    {Entry<EncodeURLComponent>(), nullptr, "EncodeURLComponent(data As String) As String", kMethodFlags, 0, nullptr},
+    {Entry<DecodeURLComponent>(), nullptr, "DecodeURLComponent(data As String, encoding as TextEncoding = nil) As String", kMethodFlags, 0, nullptr},
 };
 
 }  // namespace

@@ -9,10 +9,6 @@
 
 namespace {
 
-template <class F>
-TAVIfunction Fn(F* function) {
-    return reinterpret_cast<TAVIfunction>(function);
-}
 
 constexpr uint32_t kMethodFlags = kTAVIFlagConsoleSafe;
 constexpr uint32_t kClassFlags = kTAVIFlagConsoleSafe;
@@ -40,18 +36,18 @@ TAVIproperty gEnvironmentProperties[] = {
 };
 
 TAVImethodDefinition gEnvironmentMethods[] = {
-    Method(Fn(EnvironmentLines), "Lines as string()"),
-    Method(Fn(EnvironmentNames), "Names as string()"),
-    Method(Fn(EnvironmentUpdate), "Update"),
-    Method(Fn(Nil<TAVIstringStruct, Self, int32_t>), "Name(Index as integer) as string"),
-    Method(Fn(Nil<TAVIstringStruct, Self, int32_t>), "Value(Index as integer) as string",
-           Fn(NoEffect<Self, int32_t, String>)),
-    Method(Fn(Nil<TAVIstringStruct, Self, String>), "Get(name as string) as string"),
-    Method(Fn(False<Self, String, String>), "Add(name as string,value as string) as boolean"),
+    Method(Fn<EnvironmentLines>(), "Lines as string()"),
+    Method(Fn<EnvironmentNames>(), "Names as string()"),
+    Method(Fn<EnvironmentUpdate>(), "Update"),
+    Method(Fn<Nil<TAVIstringStruct, Self, int32_t>>(), "Name(Index as integer) as string"),
+    Method(Fn<Nil<TAVIstringStruct, Self, int32_t>>(), "Value(Index as integer) as string",
+           Fn<NoEffect<Self, int32_t, String>>()),
+    Method(Fn<Nil<TAVIstringStruct, Self, String>>(), "Get(name as string) as string"),
+    Method(Fn<False<Self, String, String>>(), "Add(name as string,value as string) as boolean"),
 };
 
 TAVIclassDefinition gEnvironmentClass = {
-    kTAVIRecordVersionCurrent, "EnvironmentQVR", nullptr, sizeof(EnvironmentData), 0, &EnvironmentConstructor,
+    kTAVIRecordVersionCurrent, "EnvironmentQVR", nullptr, sizeof(EnvironmentData), 0, Guard<EnvironmentConstructor>,
     &NoEffect<Self>,
     gEnvironmentProperties, sizeof gEnvironmentProperties / sizeof gEnvironmentProperties[0],
     gEnvironmentMethods, sizeof gEnvironmentMethods / sizeof gEnvironmentMethods[0],
@@ -61,45 +57,45 @@ TAVIclassDefinition gEnvironmentClass = {
 // ---- "ProcessQVR".
 
 TAVIproperty gProcessProperties[] = {
-    Property("Name", "String", Fn(Nil<TAVIstringStruct, Self, Word>)),
-    Property("Visible", "Boolean", Fn(False<Self, Word>), Fn(ProcessRefuseAssignment)),
-    Property("FrontProcess", "Boolean", Fn(False<Self, Word>), Fn(ProcessRefuseAssignment)),
-    Property("CurrentProcess", "Boolean", Fn(False<Self, Word>)),
-    Property("MacType", "String", Fn(Nil<TAVIstringStruct, Self, Word>)),
-    Property("MacCreator", "String", Fn(Nil<TAVIstringStruct, Self, Word>)),
-    Property("MemorySize", "Integer", Fn(Zero<Self, Word>)),
-    Property("MemoryFree", "Integer", Fn(Zero<Self, Word>)),
-    Property("LaunchProcess", "ProcessQVR", Fn(Nil<Object, Self, Word>)),
-    Property("CPUTime", "Integer", Fn(Zero<Self, Word>)),
-    Property("Path", "Folderitem", Fn(Nil<TAVIfolderItemStruct, Self, Word>)),
-    Property("ProcessID", "integer", Fn(Zero<Self, Word>)),
-    Property("Flags", "integer", Fn(Zero<Self, Word>)),
+    Property("Name", "String", Fn<Nil<TAVIstringStruct, Self, Word>>()),
+    Property("Visible", "Boolean", Fn<False<Self, Word>>(), Fn<ProcessRefuseAssignment>()),
+    Property("FrontProcess", "Boolean", Fn<False<Self, Word>>(), Fn<ProcessRefuseAssignment>()),
+    Property("CurrentProcess", "Boolean", Fn<False<Self, Word>>()),
+    Property("MacType", "String", Fn<Nil<TAVIstringStruct, Self, Word>>()),
+    Property("MacCreator", "String", Fn<Nil<TAVIstringStruct, Self, Word>>()),
+    Property("MemorySize", "Integer", Fn<Zero<Self, Word>>()),
+    Property("MemoryFree", "Integer", Fn<Zero<Self, Word>>()),
+    Property("LaunchProcess", "ProcessQVR", Fn<Nil<Object, Self, Word>>()),
+    Property("CPUTime", "Integer", Fn<Zero<Self, Word>>()),
+    Property("Path", "Folderitem", Fn<Nil<TAVIfolderItemStruct, Self, Word>>()),
+    Property("ProcessID", "integer", Fn<Zero<Self, Word>>()),
+    Property("Flags", "integer", Fn<Zero<Self, Word>>()),
     Property("Lasterror", "integer", TAVI_DIRECT_ACCESS, TAVI_DIRECT_ACCESS, offsetof(ProcessData, lasterror)),
 };
 
 TAVImethodDefinition gProcessMethods[] = {
-    Method(Fn(MinusOne<Self, int32_t>), "TransformProcessType(mode as Integer) as integer"),
-    Method(Fn(MinusOne<Self>), "TransformToForegroundApplication as integer"),
-    Method(Fn(Nil<TAVImemoryBlockStruct, Self>), "MacProcessSerial as Memoryblock"),
-    Method(Fn(Nil<TAVIstringStruct, Self>), "WinProcessImagePath as string"),
-    Method(Fn(Nil<TAVIstringStruct, Self>), "WinFullProcessImagePath as string"),
-    Method(Fn(Nil<TAVIstringStruct, Self>), "WinModulePath as string"),
-    Method(Fn(NoEffect<Self>), "GetCurrentProcess"),
-    Method(Fn(NoEffect<Self>), "GetFrontProcess"),
-    Method(Fn(False<Self, Self>), "SameAs(other as ProcessQVR) as boolean"),
-    Method(Fn(Nil<TAVIfolderItemStruct, Self>), "Bundle as folderitem"),
-    Method(Fn(NoEffect<Self>), "Update"),
-    Method(Fn(False<Self>), "GetNextProcess as boolean"),
-    Method(Fn(MinusOne<Self>), "KillProcess as integer"),
-    Method(Fn(MinusOne<Self, int32_t>), "KillProcess(timeoutms as integer) as integer"),
-    Method(Fn(MinusOne<Self>), "QuitProcess as integer"),
-    Method(Fn(NoEffect<Self>), "GetFirstProcess"),
-    Method(Fn(False<Self, bool>), "SetServiceMode(ismode as boolean) as boolean"),
-    Method(Fn(NoEffect<Self, Block>), "GetProcess(serial as memoryblock)"),
-    Method(Fn(Nil<Object, Self>), "ProcessInformationCFDictionary as object"),
-    Method(Fn(NoEffect<Self, int32_t>), "SetFrontProcessWithOptions(options as integer)"),
-    Method(Fn(Nil<TAVIstringStruct, Self>), "BundleID as string"),
-    Method(Fn(Zero<Self>), "Priority as integer", Fn(NoEffect<Self, int32_t>)),
+    Method(Fn<MinusOne<Self, int32_t>>(), "TransformProcessType(mode as Integer) as integer"),
+    Method(Fn<MinusOne<Self>>(), "TransformToForegroundApplication as integer"),
+    Method(Fn<Nil<TAVImemoryBlockStruct, Self>>(), "MacProcessSerial as Memoryblock"),
+    Method(Fn<Nil<TAVIstringStruct, Self>>(), "WinProcessImagePath as string"),
+    Method(Fn<Nil<TAVIstringStruct, Self>>(), "WinFullProcessImagePath as string"),
+    Method(Fn<Nil<TAVIstringStruct, Self>>(), "WinModulePath as string"),
+    Method(Fn<NoEffect<Self>>(), "GetCurrentProcess"),
+    Method(Fn<NoEffect<Self>>(), "GetFrontProcess"),
+    Method(Fn<False<Self, Self>>(), "SameAs(other as ProcessQVR) as boolean"),
+    Method(Fn<Nil<TAVIfolderItemStruct, Self>>(), "Bundle as folderitem"),
+    Method(Fn<NoEffect<Self>>(), "Update"),
+    Method(Fn<False<Self>>(), "GetNextProcess as boolean"),
+    Method(Fn<MinusOne<Self>>(), "KillProcess as integer"),
+    Method(Fn<MinusOne<Self, int32_t>>(), "KillProcess(timeoutms as integer) as integer"),
+    Method(Fn<MinusOne<Self>>(), "QuitProcess as integer"),
+    Method(Fn<NoEffect<Self>>(), "GetFirstProcess"),
+    Method(Fn<False<Self, bool>>(), "SetServiceMode(ismode as boolean) as boolean"),
+    Method(Fn<NoEffect<Self, Block>>(), "GetProcess(serial as memoryblock)"),
+    Method(Fn<Nil<Object, Self>>(), "ProcessInformationCFDictionary as object"),
+    Method(Fn<NoEffect<Self, int32_t>>(), "SetFrontProcessWithOptions(options as integer)"),
+    Method(Fn<Nil<TAVIstringStruct, Self>>(), "BundleID as string"),
+    Method(Fn<Zero<Self>>(), "Priority as integer", Fn<NoEffect<Self, int32_t>>()),
 };
 
 TAVIconstant gProcessConstants[] = {
@@ -109,11 +105,11 @@ TAVIconstant gProcessConstants[] = {
 };
 
 TAVImethodDefinition gProcessSharedMethods[] = {
-    Method(Fn(MinusOne<int32_t, int32_t>), "KillProcess(ProcessID as integer, timeout as integer) as integer"),
-    Method(Fn(ProcessCurrentProcessID), "CurrentProcessID as integer"),
-    Method(Fn(ProcessPriority), "Priority(ProcessID as integer) as integer", Fn(ProcessSetPriority)),
-    Method(Fn(Zero<int32_t, int32_t>), "WinSetPriorityClass(ProcessID as integer, PriorityClass as integer) as integer"),
-    Method(Fn(Zero<int32_t>), "WinGetPriorityClass(ProcessID as integer) as integer"),
+    Method(Fn<MinusOne<int32_t, int32_t>>(), "KillProcess(ProcessID as integer, timeout as integer) as integer"),
+    Method(Fn<ProcessCurrentProcessID>(), "CurrentProcessID as integer"),
+    Method(Fn<ProcessPriority>(), "Priority(ProcessID as integer) as integer", Fn<ProcessSetPriority>()),
+    Method(Fn<Zero<int32_t, int32_t>>(), "WinSetPriorityClass(ProcessID as integer, PriorityClass as integer) as integer"),
+    Method(Fn<Zero<int32_t>>(), "WinGetPriorityClass(ProcessID as integer) as integer"),
 };
 
 TAVIclassDefinition gProcessClass = {
@@ -128,31 +124,31 @@ TAVIclassDefinition gProcessClass = {
 // ---- The extension of "Application".
 
 TAVImethodDefinition gApplicationMethods[] = {
-    Method(Fn(ArgumentsQVR), "ArgumentsQVR as String()"),
-    Method(Fn(Nil<TAVIfolderItemStruct, Self>), "ApplicationFileQVR as folderitem"),
-    Method(Fn(False<Self>), "FrontmostQVR as Boolean", Fn(NoEffect<Self, bool>)),
-    Method(Fn(Nil<TAVIstringStruct, Self>), "ApplicationCreatorCodeQVR as string"),
-    Method(Fn(Nil<TAVIstringStruct, Self>), "ApplicationNameQVR as string"),
-    Method(Fn(Nil<TAVIfolderItemStruct, Self>), "BundleFolderQVR as folderitem"),
-    Method(Fn(Nil<TAVIstringStruct, Self, String>), "BundleLocalizedStringQVR(key as string) as string"),
-    Method(Fn(Nil<TAVIstringStruct, Self, String, String>),
+    Method(Fn<ArgumentsQVR>(), "ArgumentsQVR as String()"),
+    Method(Fn<Nil<TAVIfolderItemStruct, Self>>(), "ApplicationFileQVR as folderitem"),
+    Method(Fn<False<Self>>(), "FrontmostQVR as Boolean", Fn<NoEffect<Self, bool>>()),
+    Method(Fn<Nil<TAVIstringStruct, Self>>(), "ApplicationCreatorCodeQVR as string"),
+    Method(Fn<Nil<TAVIstringStruct, Self>>(), "ApplicationNameQVR as string"),
+    Method(Fn<Nil<TAVIfolderItemStruct, Self>>(), "BundleFolderQVR as folderitem"),
+    Method(Fn<Nil<TAVIstringStruct, Self, String>>(), "BundleLocalizedStringQVR(key as string) as string"),
+    Method(Fn<Nil<TAVIstringStruct, Self, String, String>>(),
            "BundleLocalizedStringQVR(key as string,fromtable as string) as string"),
-    Method(Fn(Nil<TAVIfolderItemStruct, Self, String, String, String>),
+    Method(Fn<Nil<TAVIfolderItemStruct, Self, String, String, String>>(),
            "BundleResourceFolderItemLocalizedQVR(ResourceName as string, ResourceType as string, SubDirectory as "
            "string) as folderitem"),
-    Method(Fn(Nil<TAVIfolderItemStruct, Self>), "BundleResourceFolderQVR as folderitem"),
-    Method(Fn(MinusOne<Self>), "RegisterHelpBookQVR as integer"),
-    Method(Fn(MinusOne<Self, String, String>),
+    Method(Fn<Nil<TAVIfolderItemStruct, Self>>(), "BundleResourceFolderQVR as folderitem"),
+    Method(Fn<MinusOne<Self>>(), "RegisterHelpBookQVR as integer"),
+    Method(Fn<MinusOne<Self, String, String>>(),
            "LookupHelpBookAnchorQVR(bookname as string, anchor as string) as integer"),
-    Method(Fn(MinusOne<Self, String, String, String>),
+    Method(Fn<MinusOne<Self, String, String, String>>(),
            "GotoHelpBookPageQVR(bookname as string, path as string, anchor as string) as integer"),
-    Method(Fn(MinusOne<Self, bool>), "GotoMainHelpBookTOCQVR(developer as boolean) as integer"),
-    Method(Fn(MinusOne<Self, String, String>), "SearchHelpBookQVR(bookname as string, query as string) as integer"),
-    Method(Fn(False<Self>), "IsBundleQVR as boolean"),
-    Method(Fn(NoTime<Self>), "LaunchTimeQVR as double"),
-    Method(Fn(NoTime<Self>), "ProcessTimeQVR as double"),
-    Method(Fn(False<Self>), "HideMeQVR as boolean"),
-    Method(Fn(False<Self>), "HideOthersQVR as boolean"),
+    Method(Fn<MinusOne<Self, bool>>(), "GotoMainHelpBookTOCQVR(developer as boolean) as integer"),
+    Method(Fn<MinusOne<Self, String, String>>(), "SearchHelpBookQVR(bookname as string, query as string) as integer"),
+    Method(Fn<False<Self>>(), "IsBundleQVR as boolean"),
+    Method(Fn<NoTime<Self>>(), "LaunchTimeQVR as double"),
+    Method(Fn<NoTime<Self>>(), "ProcessTimeQVR as double"),
+    Method(Fn<False<Self>>(), "HideMeQVR as boolean"),
+    Method(Fn<False<Self>>(), "HideOthersQVR as boolean"),
 };
 
 TAVIclassDefinition gApplicationExtension = {
@@ -164,8 +160,8 @@ TAVIclassDefinition gApplicationExtension = {
 // ---- Global methods.
 
 TAVImethodDefinition gGlobalMethods[] = {
-    Method(Fn(CountProcessesQVR), "CountProcessesQVR as integer"),
-    Method(Fn(SetThreadNameQVR), "SetThreadNameQVR(name as string)"),
+    Method(Fn<CountProcessesQVR>(), "CountProcessesQVR as integer"),
+    Method(Fn<SetThreadNameQVR>(), "SetThreadNameQVR(name as string)"),
 };
 
 }  // namespace

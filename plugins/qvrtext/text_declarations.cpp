@@ -5,17 +5,13 @@
 
 namespace {
 
-template <class F>
-TAVIfunction Fn(F* function) {
-    return reinterpret_cast<TAVIfunction>(function);
-}
 
 TAVImethodDefinition gGraphicsMethods[] = {
-    {Fn(DrawRotatedText), nullptr,
+    {Fn<DrawRotatedText>(), nullptr,
      "DrawRotatedTextQVR(Rotation as double, text as string, x as integer, y as integer, Center as Boolean = false, "
      "alpha as double = 1.0, NoSwapY as boolean = false, FontWidth as Integer = 0)",
      0, 0, nullptr},
-    {Fn(MeasureRotatedText), nullptr,
+    {Fn<MeasureRotatedText>(), nullptr,
      "MeasureRotatedTextQVR(text as string, byref Width as double, byref Height as double, FontWidth as Integer = 0) "
      "as Boolean",
      0, 0, nullptr},

@@ -86,7 +86,7 @@ int32_t GetDoubleClickIntervalQVR() {
     return static_cast<int32_t>(static_cast<int64_t>(milliseconds) * kTicksPerSecond / kMillisecondsPerSecond);
 }
 
-TAVIarrayStruct* BacktraceQVR(int32_t maxFrames, int32_t skip) {
+TAVIarrayStruct* BacktraceQVR(int32_t maxFrames, int32_t skip) noexcept {
     if (maxFrames < kMinimumBacktraceFrames) maxFrames = kMinimumBacktraceFrames;
     TAVIStringArray* lines = TAVICreateArrayString(-1);
     if (!lines) return nullptr;

@@ -143,7 +143,9 @@ void ShowCursorQVR();
 void HideCursorQVR();
 void ObscureCursorQVR();
 int32_t GetDoubleClickIntervalQVR();
-TAVIarrayStruct* BacktraceQVR(int32_t maxFrames, int32_t skip);
+// Registered as it is, without a guard's frame between it and its callers,
+// which it reports: it throws nothing (host services and malloc only).
+TAVIarrayStruct* BacktraceQVR(int32_t maxFrames, int32_t skip) noexcept;
 double MillisecondsQVR();
 void TimeZoneConstructor(TAVIobjectStruct* instance);
 void TimeZoneDestructor(TAVIobjectStruct* instance);
