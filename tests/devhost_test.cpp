@@ -97,6 +97,34 @@ TEST_F(DevHostTest, LoadedPlugInsLeaveNoFileBehind) {
     EXPECT_EQ(rmdir(folder), 0) << folder << " still holds a copy";
 }
 
+// Short of memory the host answers nil, as a runtime does, counting the
+// values it makes from the moment it is told; a new host stops failing.
+TEST_F(DevHostTest, RefusedAllocationsAnswerNil) {
+    auto build = Service<originalTAVIBuildString_fn>("TAVIBuildString");
+    const struct {
+        const char* what;
+        bool andAfter;
+        std::vector<bool> made;  // of five strings in a row
+    } cases[] = {{"the third and every one after", true, {true, true, false, false, false}},
+                 {"the third alone", false, {true, true, false, true, true}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host().FailAllocations(3, c.andAfter);
+        std::vector<bool> made;
+        for (int i = 0; i < 5; ++i) {
+            TAVIstringStruct* text = build("x", 1);
+            made.push_back(text != nullptr);
+            if (text) host().Release(text);
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(host().allocationsCounted(), 5u);
+    }
+    StartHost({});
+    TAVIstringStruct* text = build("x", 1);
+    EXPECT_NE(text, nullptr) << "a new host makes values again";
+    host().Release(text);
+}
+
 TEST_F(DevHostTest, StringRecordKeepsTextAfterItsFirstByte) {
     TAVIstringStruct* text = String("h\xC3\xA9", kTAVIEncodingUTF8);
     EXPECT_EQ(text->length, 3u);

@@ -546,38 +546,14 @@ TEST_F(TextTest, LargeUTF32InputIsConvertedOnTheHeap) {
     host().Release(built);
 }
 
-struct FaultCase {
-    const char* thrown;
-    const char* className;
-    const char* message;
-};
-
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.thrown; }
-
-class TextBuildFaults : public TextTest, public ::testing::WithParamInterface<FaultCase> {};
-
-TEST_P(TextBuildFaults, BecomeHostExceptionsAndNull) {
-    const FaultCase& c = GetParam();
+// A host short of memory answers nil, never a C++ exception through the
+// plug-in: the text builder then answers null and raises nothing itself.
+TEST_F(TextTest, AStringTheHostCannotMakeIsNull) {
     StartProbe();
-    std::string kind = c.thrown;
-    host().FailNextStringBuild([kind] {
-        if (kind == "out_of_range") throw std::out_of_range("string index out of range");
-        if (kind == "bad_alloc") throw std::bad_alloc();
-        throw std::runtime_error("the host gave up");
-    });
+    host().FailAllocations(1);
     EXPECT_EQ(Build("abc", 3, kTAVIEncodingUTF8), nullptr);
-    std::optional<tavhost::RaisedException> raised = tavhost::TakeException();
-    ASSERT_TRUE(raised);
-    EXPECT_EQ(raised->className, c.className);
-    EXPECT_EQ(raised->message, c.message);
+    EXPECT_FALSE(tavhost::TakeException());
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Thrown, TextBuildFaults,
-    ::testing::Values(FaultCase{"out_of_range", "OutOfBoundsException", "string index out of range"},
-                      FaultCase{"bad_alloc", "OutOfMemoryException", "Failed to allocate memory."},
-                      FaultCase{"runtime_error", "RuntimeException", "the host gave up"}),
-    [](const auto& info) { return CaseName(info.param.thrown); });
 
 class TextCStrings : public TextTest, public ::testing::WithParamInterface<double> {};
 

@@ -336,6 +336,13 @@ const ToolCase kCases[] = {
     {"WithReachesTheMembersOfEveryPlugInLoaded",
      {"--with", "{codecs}", "call", "{util}", "ModBusCalculateRTUMessageCRCQVR", "123456789"}, 0, {"19255"}, true,
      nullptr},
+    // Out of memory during the call, the host's services answer nil and so
+    // does the method; the values made before the call are not counted.
+    {"FailAllocRefusesTheCallsFirstValueOn",
+     {"--fail-alloc", "1", "call", "{codecs}", "EncodeBase64", "abc"}, 0, {"nil"}, true, nullptr},
+    {"FailAllocNeedsACountFromOne",
+     {"--fail-alloc", "0", "call", "{codecs}", "EncodeBase64", "abc"}, 2, {}, false,
+     "--fail-alloc needs a whole number from 1 on"},
     {"WithNeedsAPlugIn", {"call", "{codecs}", "EncodeBase64", "abc", "--with"}, 2, {}, true, "--with needs a plug-in"},
     {"GraphicsArgumentNeedsBothSizes",
      {"call", "{text}", "Graphics.MeasureRotatedTextQVR", "graphics:10", "abc"}, 2, {}, true,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +123,10 @@ void PrintUsage(std::FILE* to) {
                  "  --hide SERVICE     the host answers null for SERVICE (repeatable)\n"
                  "  --with PLUGIN.so   load and start that plug-in too, before the one named\n"
                  "                     (repeatable): all of them live in one process\n"
+                 "  --fail-alloc N     call: the host runs out of memory during the call, as a\n"
+                 "                     runtime does: from the Nth value it makes (string,\n"
+                 "                     object, Text, and so blocks, arrays, pictures) on, its\n"
+                 "                     services answer nil\n"
                  "  --global           open the plug-ins into the loader's global symbol scope,\n"
                  "                     as some hosts do (default: each in its own local scope)\n"
                  "  --out PATH.png     write a picture result there, its mask beside it as\n"
@@ -177,6 +182,7 @@ struct Options {
     bool disabled = false;
     tavhost::Plugin::Scope scope = tavhost::Plugin::Scope::Local;
     std::vector<std::string> with;  // plug-ins loaded and started before the one named
+    uint64_t failAllocation = 0;    // the call's first host value refused; 0: none
 };
 
 // Libraries stay loaded until the tool exits: registered records point into them.
@@ -380,6 +386,7 @@ int Call(const Options& options) {
     Host& host = Host::Instance();
     host.Reset(options.config);
     if (!LoadPlugins(options, {path})) return kBadUsage;
+    if (options.failAllocation) host.FailAllocationsInNextCall(options.failAllocation);
     PrintRegistrationErrors();
 
     std::optional<Target> target;
@@ -581,6 +588,12 @@ int Run(const std::vector<std::string>& args, const char* name) {
                 width > 4096 || height > 4096)
                 return Usage("--size needs WIDTHxHEIGHT, each from 1 to 4096");
             options.size = std::pair<int32_t, int32_t>{width, height};
+        } else if (arg == "--fail-alloc") {
+            const std::string nth = value("--fail-alloc needs a number");
+            char* end = nullptr;
+            options.failAllocation = std::strtoull(nth.c_str(), &end, 10);
+            if (nth.empty() || *end || nth[0] == '-' || options.failAllocation < 1)
+                return Usage("--fail-alloc needs a whole number from 1 on");
         } else if (arg == "--global") {
             options.scope = tavhost::Plugin::Scope::Global;
         } else if (arg == "--with") {

@@ -553,15 +553,15 @@ void AddArrayServices(ServiceTable& table) {
     });
 #define TAV_PROVIDE_INSERT_0(name, type)
 #define TAV_PROVIDE_INSERT_1(name, type) \
-    table.insert({tavi::lookup::TAVIInsertArrayValue##name, Checked<TAVIArrayAccessorLookup_fn>(&InsertProcFor<type>)});
+    table.insert({tavi::lookup::TAVIInsertArrayValue##name, Provided<TAVIArrayAccessorLookup_fn, &InsertProcFor<type>>()});
     // One lookup per element type and operation; each answers the accessor
     // only for arrays whose elements it can read and write.
 #define TAVI_ARRAY_TYPE(name, type, canInsert)                                                                \
     static_assert(std::is_same_v<TAVIArrayGet##name##_fn, decltype(&GetElement<type>)> &&                     \
                       std::is_same_v<TAVIArraySet##name##_fn, decltype(&SetElement<type>)>,                   \
                   "accessor signatures");                                                                     \
-    table.insert({tavi::lookup::TAVIGetArrayValue##name, Checked<TAVIArrayAccessorLookup_fn>(&GetProcFor<type>)}); \
-    table.insert({tavi::lookup::TAVISetArrayValue##name, Checked<TAVIArrayAccessorLookup_fn>(&SetProcFor<type>)}); \
+    table.insert({tavi::lookup::TAVIGetArrayValue##name, Provided<TAVIArrayAccessorLookup_fn, &GetProcFor<type>>()}); \
+    table.insert({tavi::lookup::TAVISetArrayValue##name, Provided<TAVIArrayAccessorLookup_fn, &SetProcFor<type>>()}); \
     TAV_PROVIDE_INSERT_##canInsert(name, type)
 #include "tavi_array_types.def"
 #undef TAVI_ARRAY_TYPE

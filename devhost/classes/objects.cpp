@@ -202,6 +202,7 @@ std::string HostObject::Describe() const {
 }
 
 HostObject* MakeObject(HostClass* cls) {
+    if (!Host::Instance().AllocationAllowed()) return nullptr;
     // Two header words, then the class's own body (a memory block's size and
     // address, an array's storage), as old plug-ins read them directly.
     size_t size = sizeof(TAVIobjectStruct) + cls->bodySize;

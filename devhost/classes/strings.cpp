@@ -38,6 +38,7 @@ std::string HostString::Describe() const {
 }
 
 HostString* MakeString(const void* bytes, uint32_t length, uint32_t encoding) {
+    if (!Host::Instance().AllocationAllowed()) return nullptr;
     // Text at buffer + 1 and a NUL after it; calloc keeps large empty results cheap.
     size_t size = static_cast<size_t>(length) + 2;
     char* buffer = static_cast<char*>(bytes ? std::malloc(size) : std::calloc(size, 1));
@@ -156,8 +157,6 @@ TAVIstringStruct* BuildString(const void* bytes, uint32_t length) {
 }
 
 TAVIstringStruct* BuildStringWithEncoding(const void* bytes, uint32_t length, uint32_t encoding) {
-    // Once only: the exception the fault throws is reported with strings too.
-    if (std::function<void()> fault = Host::Instance().TakeStringBuildFault()) fault();
     if (length > 0x7FFFFFF0u) return nullptr;
     HostString* string = MakeString(bytes, length, encoding);
     return string ? &string->record : nullptr;

@@ -38,6 +38,7 @@ HostText* LiveText(RuntimeText* handle, const char* service) {
 }
 
 RuntimeText* MakeText(std::string utf8) {
+    if (!Host::Instance().AllocationAllowed()) return nullptr;
     auto text = std::make_unique<HostText>();
     text->utf8 = std::move(utf8);
     HostText* raw = text.get();

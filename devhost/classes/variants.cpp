@@ -310,7 +310,7 @@ void StartVariants() {
     // arrays (kElementObject made with kVarTypeDate).
     AddClass(kDateClassName, FindClass("Object"))->AddProperty("TotalSeconds", "Double");
     AddGlobalMethod(TAVI_VARTYPE_DECLARATION,
-                         Checked<TAVIVarType_fn>(&services::VarType));
+                         Provided<TAVIVarType_fn, &services::VarType>());
 }
 
 void AddVariantServices(ServiceTable& table) {

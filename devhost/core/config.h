@@ -3,7 +3,6 @@
 #define TAVORA_DEVHOST_CORE_CONFIG_H
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,10 +20,6 @@ struct HostConfig {
     bool inRuntime = true;
     // Memory blocks larger than this cannot be allocated, as on a host out of memory.
     std::optional<uint32_t> memoryBlockByteLimit;
-    // Runs once, at the next string build, before the string is made: a test
-    // throws from it to stand in for a host whose string service fails with
-    // a C++ exception.
-    std::function<void()> stringBuildFault;
 
     // Pictures (devhost/graphics). A desktop host's plain pictures are GdkPixmaps
     // on the display, reachable only through a description of type 6.

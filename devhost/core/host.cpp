@@ -3,6 +3,8 @@
 #include "core/host.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "core/room.h"
 
@@ -61,7 +63,47 @@ void Host::Reset(HostConfig config) {
     lookups_.clear();
     currentPlugin_.clear();
     announcedVersion_ = 0;
+    FailAllocations(0);
+    nextCallFailure_.reset();
+    failingInCall_ = false;
     for (const Room* room : kRooms) room->start();
+}
+
+void ServiceFailed() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    } catch (const std::exception& e) {
+        Host::Instance().ledger().Problem(std::string("a service threw: ") + e.what());
+    } catch (...) {
+        Host::Instance().ledger().Problem("a service threw");
+    }
+}
+
+void Host::FailAllocations(uint64_t nth, bool andAfter) {
+    allocationsCounted_ = 0;
+    failAllocation_ = nth;
+    failAllocationsAfter_ = andAfter;
+}
+
+void Host::CallBegins() {
+    if (!nextCallFailure_) return;
+    FailAllocations(nextCallFailure_->first, nextCallFailure_->second);
+    nextCallFailure_.reset();
+    failingInCall_ = true;
+}
+
+void Host::CallEnds() {
+    if (!failingInCall_) return;
+    failingInCall_ = false;
+    failAllocation_ = 0;
+}
+
+bool Host::AllocationAllowed() {
+    ++allocationsCounted_;
+    if (failAllocation_ == 0) return true;
+    return failAllocationsAfter_ ? allocationsCounted_ < failAllocation_ : allocationsCounted_ != failAllocation_;
 }
 
 TAVIfunction Host::Resolve(const char* serviceName) {

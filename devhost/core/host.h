@@ -9,8 +9,8 @@
 #define TAVORA_DEVHOST_CORE_HOST_H
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,8 +42,22 @@ public:
     // Plain pictures made from now on are GdkPixmaps (or cairo surfaces): a
     // host whose pictures come both ways, as those a program loads and makes.
     void MakePixmapPictures(bool pixmaps) { config_.pixmapPictures = pixmaps; }
-    void FailNextStringBuild(std::function<void()> fault) { config_.stringBuildFault = std::move(fault); }
-    std::function<void()> TakeStringBuildFault() { return std::exchange(config_.stringBuildFault, nullptr); }
+
+    // Running short of memory, as a runtime does: counted from this call, the
+    // `nth` value the host makes (every string, object and Text, and so every
+    // memory block, array, variant, exception and picture) is refused, and
+    // with `andAfter` every one after it too; the service answers nil. 0 only
+    // counts. A new host stops failing.
+    void FailAllocations(uint64_t nth, bool andAfter = true);
+    // The same, counted from the start of the next call the invoke layer makes
+    // (after its arguments are made) and ended when that call returns.
+    void FailAllocationsInNextCall(uint64_t nth, bool andAfter = true) { nextCallFailure_ = {nth, andAfter}; }
+    void CallBegins();
+    void CallEnds();
+    // Whether the value about to be made may be: called where every value is made.
+    bool AllocationAllowed();
+    // Values the host tried to make since FailAllocations, refused or not.
+    uint64_t allocationsCounted() const { return allocationsCounted_; }
 
     // The resolver handed to TAVIPluginMain.
     static TAVIfunction Resolve(const char* serviceName);
@@ -77,6 +91,11 @@ private:
     Ledger ledger_;
     std::string currentPlugin_;
     int32_t announcedVersion_ = 0;
+    uint64_t allocationsCounted_ = 0;
+    uint64_t failAllocation_ = 0;  // the count that fails; 0: none
+    std::optional<std::pair<uint64_t, bool>> nextCallFailure_;
+    bool failingInCall_ = false;
+    bool failAllocationsAfter_ = false;
     bool stopping_ = false;
     bool started_ = false;
 };

@@ -141,7 +141,9 @@ Invocation Call(TAVIfunction function, const Declaration& declaration, const std
         ffi_arg word;
     } returned{};
     const double wallBefore = WallSeconds(), userBefore = UserSeconds();
+    Host::Instance().CallBegins();
     ffi_call(&cif, FFI_FN(function), &returned, pointers.data());
+    Host::Instance().CallEnds();
     invocation.userSeconds = UserSeconds() - userBefore;
     invocation.wallSeconds = WallSeconds() - wallBefore;
 
