@@ -31,7 +31,4 @@ function(tav_link_as_guest name)
     LINK_DEPENDS ${TAV_RELEASE_DIR}/exports.map)
   target_link_options(${name} PRIVATE
     -Wl,--version-script=${TAV_RELEASE_DIR}/exports.map)
-  if(NOT TAV_SANITIZE)
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
-  endif()
 endfunction()

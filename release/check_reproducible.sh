@@ -12,11 +12,6 @@ build=$1
 out=$2
 libraries="qvrpicture qvrscreenshot qvrtext qvrutil qvrprocess libTWFacetKit libTWNetCodecs"
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git -C "$top" log -1 --format=%ct 2>/dev/null || echo 1500076800)
-fi
-export SOURCE_DATE_EPOCH
-
 first=$("$here/package.sh" "$build/plugins" "$out" | head -n 1)
 
 other=$(mktemp -d /tmp/tavora-second-build.XXXXXX)
