@@ -22,7 +22,7 @@ for preset in i386 i386-sanitize; do
     # Leak detection is on: what a plug-in keeps for its life stays reachable,
     # so every report is a real leak, but for the font caches fontconfig keeps
     # unreachable (tests/lsan.supp). (The plain run has no sanitizer.)
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" ctest --preset "$preset" -j "$jobs" || status=1
 done
 # The release: two builds of one commit give the same archive, and what it

@@ -88,6 +88,9 @@ void Host::FailAllocations(uint64_t nth, bool andAfter) {
 }
 
 void Host::CallBegins() {
+    if (callWatcher_) callWatcher_(true);
+    inCall_ = true;
+    allocationsInCall_ = 0;
     if (!nextCallFailure_) return;
     FailAllocations(nextCallFailure_->first, nextCallFailure_->second);
     nextCallFailure_.reset();
@@ -95,6 +98,8 @@ void Host::CallBegins() {
 }
 
 void Host::CallEnds() {
+    if (callWatcher_) callWatcher_(false);
+    inCall_ = false;
     if (!failingInCall_) return;
     failingInCall_ = false;
     failAllocation_ = 0;
@@ -102,6 +107,7 @@ void Host::CallEnds() {
 
 bool Host::AllocationAllowed() {
     ++allocationsCounted_;
+    if (inCall_) ++allocationsInCall_;
     if (failAllocation_ == 0) return true;
     return failAllocationsAfter_ ? allocationsCounted_ < failAllocation_ : allocationsCounted_ != failAllocation_;
 }

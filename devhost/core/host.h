@@ -54,10 +54,15 @@ public:
     void FailAllocationsInNextCall(uint64_t nth, bool andAfter = true) { nextCallFailure_ = {nth, andAfter}; }
     void CallBegins();
     void CallEnds();
+    // Told when each call the invoke layer makes begins (true) and ends, so
+    // that a test can watch the plug-in's own allocations over the same span.
+    void WatchCalls(void (*watcher)(bool begins)) { callWatcher_ = watcher; }
     // Whether the value about to be made may be: called where every value is made.
     bool AllocationAllowed();
     // Values the host tried to make since FailAllocations, refused or not.
     uint64_t allocationsCounted() const { return allocationsCounted_; }
+    // Values it tried to make during the last call the invoke layer made.
+    uint64_t allocationsInLastCall() const { return allocationsInCall_; }
 
     // The resolver handed to TAVIPluginMain.
     static TAVIfunction Resolve(const char* serviceName);
@@ -95,6 +100,9 @@ private:
     uint64_t failAllocation_ = 0;  // the count that fails; 0: none
     std::optional<std::pair<uint64_t, bool>> nextCallFailure_;
     bool failingInCall_ = false;
+    bool inCall_ = false;
+    uint64_t allocationsInCall_ = 0;
+    void (*callWatcher_)(bool begins) = nullptr;
     bool failAllocationsAfter_ = false;
     bool stopping_ = false;
     bool started_ = false;
@@ -119,6 +127,8 @@ public:
     int32_t Start();
     void* Symbol(const char* name) const;
     const std::string& name() const { return name_; }
+    // The loader's handle, for dlinfo.
+    void* handle() const { return handle_; }
 
 private:
     Plugin() = default;

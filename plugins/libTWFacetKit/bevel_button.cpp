@@ -81,9 +81,11 @@ void FreeRow(MenuRow* row) {
     delete row;
 }
 
+// The row first: when there is no memory for it, the text is not kept either.
 MenuRow* NewRow(TAVIstringStruct* text, bool separator) {
+    MenuRow* row = new MenuRow{nullptr, text, separator};
     if (text) Call(service::lockString, text);
-    return new MenuRow{nullptr, text, separator};
+    return row;
 }
 
 void InsertAt(MenuRow** link, MenuRow* row) {

@@ -150,9 +150,10 @@ void SetEncodingOfStringQVR(TAVIstringStruct* text, uint32_t encoding) {
 
 uint32_t GetHash32QVR(TAVIstringStruct* text) {
     StringBytes bytes(text);
-    // Only what a Pascal string holds counts: the first 255 bytes.
-    twPString prefix(bytes.data(), static_cast<int>(std::min<uint32_t>(bytes.length(), twPString::kMaxLength)));
-    return Hash32(prefix.Get() ? prefix.Get() + 1 : nullptr, prefix.Length());
+    // Only what a Pascal string holds counts: the first 255 bytes, hashed in
+    // place, so that the answer never depends on memory for a copy.
+    return Hash32(reinterpret_cast<const unsigned char*>(bytes.data()),
+                  static_cast<int>(std::min<uint32_t>(bytes.length(), twPString::kMaxLength)));
 }
 
 TAVIstringStruct* BitwiseXORStringBytesQVR(TAVIstringStruct* text, int32_t key) {

@@ -1,6 +1,7 @@
 // The host side of style-data decoding: "StyleDataQVR" objects built from the
 // runs the pure decoders find, gathered in a "StyleDataListQVR", and the
 // setters that keep an object's colour and text fields consistent.
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -43,7 +44,9 @@ TAVIstringStruct* Piece(const char* bytes, size_t offset, size_t length, uint32_
     return BuildTaggedString(bytes + offset, static_cast<uint32_t>(length), encoding);
 }
 
-// A new "StyleDataQVR" holding the run; null when the host made no instance.
+// A new "StyleDataQVR" holding the run; null when the host could not make
+// the instance or a string the run has, so that no object stands for a run
+// it only partly holds.
 TAVIobjectStruct* NewStyleObject(const styledata::StyleRun& run, const twData& text, uint32_t textEncoding,
                                  const twData& styles, bool keepsTextLength) {
     TAVIobjectStruct* object = TAVInewInstance(kStyleDataClass);
@@ -70,50 +73,63 @@ TAVIobjectStruct* NewStyleObject(const styledata::StyleRun& run, const twData& t
     data->green = run.green;
     data->blue = run.blue;
     data->style = run.style;
-    if (run.fontAvailable)
+    bool whole = true;
+    if (run.fontAvailable && run.fontNameLength != 0) {
         data->fontName = Piece(styles.GetData(), run.fontNameOffset, run.fontNameLength, kFontNameEncoding);
-    if (run.hasText) {
+        whole = data->fontName != nullptr;
+    }
+    if (run.hasText && run.textLength != 0 && text.GetData()) {
         data->text = Piece(text.GetData(), run.textStart, run.textLength, textEncoding);
+        whole = whole && data->text != nullptr;
         if (keepsTextLength && data->text) data->textLength = static_cast<int32_t>(run.textLength);
+    }
+    if (!whole) {
+        // The object's end releases what it holds.
+        TAVIUnlockObject(object);
+        return nullptr;
     }
     return object;
 }
 
 using Decoder = std::vector<styledata::StyleRun> (*)(const uint8_t*, size_t, size_t);
 
-// One object per run, gathered in a list; nil when no object was made. Only
-// Mac runs tell their text's length: a Windows run's TextLength stays 0.
+// One object per run, gathered in a list; nil when there is no run, or when
+// the host runs out of memory for any object: every byte pair of Windows
+// style data can be a run, so hostile data would otherwise go on asking a
+// host that has nothing left. Only Mac runs tell their text's length: a
+// Windows run's TextLength stays 0.
 TAVIobjectStruct* Decompile(Decoder decode, bool keepsTextLength, TAVIstringStruct* text, TAVIstringStruct* styles) {
     twData textBytes(text);
     twData styleBytes(styles);
     const uint32_t textEncoding = text ? TAVIGetStringEncoding(text) : kTAVIEncodingNone;
     const std::vector<styledata::StyleRun> runs =
         decode(reinterpret_cast<const uint8_t*>(styleBytes.GetData()), styleBytes.Length(), textBytes.Length());
+    if (runs.empty()) return nullptr;
 
-    StyleItems* items = new (std::nothrow) StyleItems;
+    std::unique_ptr<StyleItems> items(new (std::nothrow) StyleItems);
     if (!items) return nullptr;
-    int32_t created = 0;
+    const auto dropAll = [&] {
+        for (TAVIobjectStruct* object : items->objects) TAVIUnlockObject(object);
+        return nullptr;
+    };
+    try {
+        items->objects.reserve(runs.size());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     for (const styledata::StyleRun& run : runs) {
         TAVIobjectStruct* object = NewStyleObject(run, textBytes, textEncoding, styleBytes, keepsTextLength);
-        if (!object) continue;
-        ++created;
-        try {
-            items->objects.push_back(object);
-        } catch (const std::bad_alloc&) {
-            // Counted but not kept: Style reaches only what the list holds.
-            TAVIUnlockObject(object);
-        }
+        if (!object) return dropAll();
+        items->objects.push_back(object);
     }
-    TAVIobjectStruct* list = created ? TAVInewInstance(kStyleDataListClass) : nullptr;
+    TAVIobjectStruct* list = TAVInewInstance(kStyleDataListClass);
     StyleDataList* data = list ? ListOf(list) : nullptr;
     if (!data) {
         if (list) TAVIUnlockObject(list);
-        for (TAVIobjectStruct* object : items->objects) TAVIUnlockObject(object);
-        delete items;
-        return nullptr;
+        return dropAll();
     }
-    data->count = created;
-    data->items = items;
+    data->count = static_cast<int32_t>(items->objects.size());
+    data->items = items.release();
     return list;
 }
 
