@@ -7,6 +7,10 @@
 #include "free_later.h"
 #include "picture_editor.h"
 
+TAVIpictureStruct* NewPlainPicture(int32_t width, int32_t height) {
+    return PictureSizeAllowed(width, height) ? TAVINewPicture(width, height, 32) : nullptr;
+}
+
 namespace {
 
 // Host members reached by declaration: the host looks them up by this exact text.
@@ -42,7 +46,7 @@ TAVIpictureStruct* CopyUnmasked(TAVIpictureStruct* picture, int32_t w, int32_t h
                                 TAVIpictureStruct* given) {
     twFreeLater saved(TAVIGetPictureMask(picture, false));
     if (saved.Object()) AssignMask(picture, nullptr);
-    TAVIpictureStruct* copy = TAVINewPicture(w, h, 32);
+    TAVIpictureStruct* copy = NewPlainPicture(w, h);
     if (copy) {
         DrawAt00(copy, picture, w, h);
         TAVIpictureStruct* mask = which == MaskOfCopy::Source ? saved.Object() : which == MaskOfCopy::Given ? given : nullptr;
@@ -119,10 +123,10 @@ TAVIpictureStruct* NewPictureWithAlphaChannel(int32_t width, int32_t height) {
 }
 
 TAVIpictureStruct* NewPictureWithAlphaChannel(int32_t width, int32_t height, bool withAlpha) {
-    if (!PictureSideAllowed(width) || !PictureSideAllowed(height)) return nullptr;
+    if (!PictureSizeAllowed(width, height)) return nullptr;
     if (withAlpha)
         if (TAVIpictureStruct* made = NewPictureWithAlphaChannel(width, height)) return made;
-    return TAVINewPicture(width, height, 32);
+    return NewPlainPicture(width, height);
 }
 
 TAVIpictureStruct* CopyMask(TAVIpictureStruct* picture) {
@@ -226,7 +230,7 @@ TAVIpictureStruct* ClonePictureWithMask(TAVIpictureStruct* picture, int32_t widt
 
 TAVIpictureStruct* ConvertToPictureWithMask(TAVIpictureStruct* picture, int32_t width, int32_t height) {
     if (!picture) return nullptr;
-    TAVIpictureStruct* copy = TAVINewPicture(width, height, 32);
+    TAVIpictureStruct* copy = NewPlainPicture(width, height);
     if (!copy) return nullptr;
     DrawAt00(copy, picture, width, height);
     twFreeLater mask(CopyMask(picture));
@@ -257,7 +261,7 @@ TAVIpictureStruct* CreatePictureWithMask(TAVIpictureStruct* picture, TAVIpicture
     if (!picture) return nullptr;
     if (!mask) return NewReference(picture);
     if (!copy) return AddPictureMask(picture, mask, width, height) ? NewReference(picture) : nullptr;
-    twFreeLater made(TAVINewPicture(width, height, 32));
+    twFreeLater made(NewPlainPicture(width, height));
     if (!made.Object()) return nullptr;
     twFreeLater madeMask(TAVIGetPictureMask(made.Object(), true));
     if (!madeMask.Object()) return nullptr;

@@ -30,6 +30,10 @@ int32_t GetPictureWidth(TAVIpictureStruct* picture);
 int32_t GetPictureHeight(TAVIpictureStruct* picture);
 bool PictureHasAlphaChannel(TAVIpictureStruct* picture);
 
+// A new plain 32-bit picture; nil for sizes past PictureSizeAllowed, which the
+// host is then not asked for.
+TAVIpictureStruct* NewPlainPicture(int32_t width, int32_t height);
+
 // A new picture with an alpha channel, the way a program makes one; nil
 // before 2011.04 and for sides below 1.
 TAVIpictureStruct* NewPictureWithAlphaChannel(int32_t width, int32_t height);

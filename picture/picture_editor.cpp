@@ -167,7 +167,7 @@ TAVIpictureStruct* PictureEditor::RenderPictureWriter() {
 // ---- Writers
 
 bool PictureWriter::NewPictureWriter(int32_t columns, int32_t rows) {
-    if (!PictureSideAllowed(columns) || !PictureSideAllowed(rows)) return false;
+    if (!PictureSizeAllowed(columns, rows)) return false;
     twFreeLater created(TAVINewPicture(columns, rows, 32));
     if (!created.Object()) return false;
     if (!GetPictureEditor(created.Object(), false, true)) return false;
@@ -177,7 +177,7 @@ bool PictureWriter::NewPictureWriter(int32_t columns, int32_t rows) {
 }
 
 bool PictureWriter::NewPictureWriterWithAlphaChannel(int32_t columns, int32_t rows) {
-    if (!PictureSideAllowed(columns) || !PictureSideAllowed(rows)) return false;
+    if (!PictureSizeAllowed(columns, rows)) return false;
     twFreeLater created(NewPictureWithAlphaChannel(columns, rows));
     if (!created.Object()) return false;
     return GetPictureEditor(created.Object(), false, true);
@@ -205,7 +205,7 @@ bool PictureWriter::NewPictureWriter(TAVIpictureStruct* target, int32_t columns,
 bool PictureWriter::NewPictureWriterLinux(int32_t columns, int32_t rows) {
     clear();
     FreeOwnedBuffer();
-    if (!PictureSideAllowed(columns) || !PictureSideAllowed(rows)) return false;
+    if (!PictureSizeAllowed(columns, rows)) return false;
     int32_t stride = 3 * columns;
     // One spare row beyond the last, zeroed like the rest.
     auto* buffer = static_cast<uint8_t*>(AllocateClearMemory(int64_t(rows + 1) * stride));

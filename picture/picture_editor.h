@@ -38,6 +38,14 @@ enum PictureDescriptionType : uint32_t {
 // The largest picture side a writer makes.
 constexpr int32_t kMaxPictureSide = 32767;
 inline bool PictureSideAllowed(int32_t side) { return side >= 1 && side <= kMaxPictureSide; }
+// And the most pixel bytes (4 a pixel): what a signed 32-bit count reaches, as
+// cairo's surfaces do. A 32-bit host has no room for more, and GD would
+// otherwise go on allocating rows by the gigabyte before it ran out.
+constexpr uint64_t kMaxPictureBytes = 0x7FFFFFFF;
+inline bool PictureSizeAllowed(int32_t columns, int32_t rows) {
+    return PictureSideAllowed(columns) && PictureSideAllowed(rows) &&
+           uint64_t(columns) * uint64_t(rows) * 4 <= kMaxPictureBytes;
+}
 
 class PictureEditor {
 public:

@@ -897,6 +897,27 @@ TEST_F(PictureTest, SizesOutsideTheRangeGiveNil) {
     EXPECT_EQ(Rotate(wide.get(), 45), nullptr);
 }
 
+// Past what a 32-bit host can hold (2 GiB of pixels), a rotation's pass or a
+// clone gives nil without asking the host for it: a GD host would otherwise
+// allocate row after row up to gigabytes first. (Here the host refuses past
+// 64 MB, so a request that slipped through shows as a refused allocation.)
+TEST_F(PictureTest, SizesPastWhatAHostHoldsGiveNilUnasked) {
+    tavhost::HostConfig config;
+    config.app = tavhost::AppKind::Console;
+    config.consoleGraphics = true;
+    config.pictureByteLimit = 64u << 20;
+    StartOn(config);
+    Held wide(tavhost::NewHostPicture(32767, 1));
+    ASSERT_TRUE(wide);
+    // The column pass of 45 degrees is 32767 x 23170: 3 GB.
+    EXPECT_EQ(Rotate(wide.get(), 45), nullptr);
+    EXPECT_EQ(Method<SizedCloneFn>(kClone2)(wide.get(), 32767, 16385), nullptr);
+    EXPECT_EQ(tavhost::PictureCounters().failedAllocations, 0u);
+    // Up to the limit the layer asks, and the host's own refusal is the answer.
+    EXPECT_EQ(Method<SizedCloneFn>(kClone2)(wide.get(), 32767, 16384), nullptr);
+    EXPECT_GT(tavhost::PictureCounters().failedAllocations, 0u);
+}
+
 // Every picture a call makes, or every lock it takes, failing in turn. A
 // failed allocation ends the rotation (a host that raises for it included);
 // a failed lock may also be got round by reading a copy, and then the result

@@ -155,7 +155,7 @@ TAVIpictureStruct* twRotateImageAndMask(TAVIpictureStruct* picture, int32_t widt
     }
     // Cut back to the source's size around the centre; a side that shrank
     // (a quarter turn of an oblong) centres with a negative offset.
-    twFreeLater out(TAVINewPicture(width, height, 32));
+    twFreeLater out(NewPlainPicture(width, height));
     if (!out.Object()) return nullptr;
     const int32_t ox = (rw - width) / 2, oy = (rh - height) / 2;
     GraphicsDrawPicture(out.Object(), rotated.Object(), 0, 0, width, height, ox, oy, width, height);
