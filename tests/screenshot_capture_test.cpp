@@ -11,6 +11,10 @@
 #include "private_display.h"
 #include "screenshot_fixture.h"
 
+// After the test headers: Xlib's macros would take names they use.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
 #ifndef TAVTEST_SCREEN_SHARED_MEMORY
 #define TAVTEST_SCREEN_SHARED_MEMORY 1
 #endif
@@ -131,6 +135,23 @@ TEST_F(ScreenshotTest, CapturesOneAfterAnotherShowTheirOwnAreas) {
         ASSERT_TRUE(picture);
         EXPECT_TRUE(SamePixels(Read(picture.get()), ScreenArea(area.left, area.top, area.width, area.height)));
     }
+}
+
+// GDK's copies ask the server for exposure events; a host without a GDK main
+// loop never reads them, so the plug-in must leave none queued.
+TEST_F(ScreenshotTest, CapturesLeaveNoEventsQueued) {
+    GdkDisplay* display = gdk_display_get_default();
+    ASSERT_NE(display, nullptr);
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    for (int i = 0; i < 5; ++i) {
+        Held picture(Rect(10, 20, 30, 15));
+        ASSERT_TRUE(picture);
+    }
+    // Whatever the copies caused has arrived once the server answered this.
+    XSync(x, False);
+    int queued = 0;
+    for (XEvent event; XCheckTypedEvent(x, NoExpose, &event);) ++queued;
+    EXPECT_EQ(queued, 0);
 }
 
 TEST_F(ScreenshotTest, AHostThatCannotMakeThePictureGivesNil) {

@@ -92,7 +92,7 @@ struct ShippedLibrary {
 const ShippedLibrary kShipped[] = {
     {"qvrpicture", kRuntime},  // opens GTK and cairo at run time, when present
     {"qvrscreenshot", RuntimeAnd({"libgdk-x11-2.0.so.0", "libgdk_pixbuf-2.0.so.0", "libgobject-2.0.so.0",
-                                  "libglib-2.0.so.0"})},
+                                  "libglib-2.0.so.0", "libX11.so.6"})},
     {"qvrtext", kRuntime},
     {"qvrutil", kRuntime},
     {"qvrprocess", kRuntime},

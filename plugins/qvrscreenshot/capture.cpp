@@ -1,6 +1,8 @@
 // Capture of the screen: the root window of the display the host's toolkit
 // opened, read through GDK, which this plug-in links.
+#include <X11/Xlib.h>
 #include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +27,7 @@ struct Area {
 
 // The root window of the display the host opened. Null while none is open
 // (a console host, a desktop one without X), where GDK would only complain.
-GdkWindow* RootWindow() { return gdk_display_get_default() ? gdk_get_default_root_window() : nullptr; }
+GdkWindow* HostRootWindow() { return gdk_display_get_default() ? gdk_get_default_root_window() : nullptr; }
 
 // GDK copies any rectangle of a window, making up the pixels past its edges
 // (and all of them left of or above it): only an area wholly on the root
@@ -99,12 +101,33 @@ GdkImage* SharedImageFor(GdkWindow* root, int32_t width, int32_t height) {
     return gShared.image;
 }
 
+// GDK copies the window into a pixmap of the image's before reading it, with
+// a GC that asks for exposure events, so every capture leaves a NoExpose
+// event for that pixmap in the client's queue. A host running no GDK main
+// loop (a console program, or a desktop one in a long loop) never takes them
+// out, and the queue grew with every capture. GDK itself drops events of
+// drawables it does not know, so taking those out changes nothing a program
+// could see.
+Bool IsNoExposeOfUnknownDrawable(Display*, XEvent* event, XPointer display) {
+    return event->type == NoExpose &&
+           !gdk_xid_table_lookup_for_display(reinterpret_cast<GdkDisplay*>(display), event->xnoexpose.drawable);
+}
+
+void DropCopyEvents(GdkDisplay* display) {
+    XEvent event;
+    while (XCheckIfEvent(GDK_DISPLAY_XDISPLAY(display), &event, &IsNoExposeOfUnknownDrawable,
+                         reinterpret_cast<XPointer>(display))) {
+    }
+}
+
 // The shared image holding the area, read in one request; null where the
 // area cannot be read that way, and GDK's own copy is left to try.
 GdkImage* CopyInOneRequest(GdkWindow* root, const Area& area) {
     GdkImage* image = SharedImageFor(root, area.width, area.height);
     if (!image) return nullptr;
-    return gdk_drawable_copy_to_image(root, image, area.left, area.top, 0, 0, area.width, area.height);
+    GdkImage* copied = gdk_drawable_copy_to_image(root, image, area.left, area.top, 0, 0, area.width, area.height);
+    DropCopyEvents(gdk_drawable_get_display(root));
+    return copied;
 }
 
 // The image's pixels as a new host picture.
@@ -125,7 +148,7 @@ TAVIpictureStruct* PictureOf(const GdkImage* image) {
 }  // namespace
 
 TAVIpictureStruct* ScreenshotRectQVR(int32_t left, int32_t top, int32_t width, int32_t height) {
-    GdkWindow* root = RootWindow();
+    GdkWindow* root = HostRootWindow();
     if (!root) return nullptr;
     int rootWidth = 0, rootHeight = 0;
     gdk_drawable_get_size(root, &rootWidth, &rootHeight);
