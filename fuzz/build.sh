@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the fuzz targets with clang and libFuzzer, for i386 like the
-# plug-ins, under AddressSanitizer and UndefinedBehaviorSanitizer, into
-# build/fuzz/ (each target fuzz/<name>.cpp gives build/fuzz/<name>).
+# plug-ins, under AddressSanitizer and UndefinedBehaviorSanitizer: those of
+# the parsers alone into build/fuzz/ (each fuzz/<name>.cpp gives
+# build/fuzz/<name>), and those that go through the development host, with
+# the host and the plug-ins built the same way, into build/i386-fuzz/fuzz/.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -48,3 +50,6 @@ done
 $CXX $common -fsanitize=fuzzer,address,undefined -I"$screenshot" -Ipicture fuzz/screenshot_from_string.cpp \
     "$out/obj/screenshot_decoding.o" -o "$out/screenshot_from_string"
 touch "$out/.built"
+
+cmake --preset i386-fuzz >/dev/null
+cmake --build --preset i386-fuzz

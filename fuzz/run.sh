@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs each fuzz target for SECONDS (default 20) on a temporary copy of its
 # seed corpus in fuzz/corpus/<target>/, so the repository is left as it is;
-# builds the targets first when a source is newer than the last build. Fails
+# builds the targets first when a source is newer than the last build. The
+# host_ targets read the reference ledger after each input instead of
+# scanning for leaks, which would take most of their time. Fails
 # when any target finds a crash, a sanitizer report or a failed check; the
 # input that caused it is kept in build/fuzz/findings/.
 set -eu
@@ -10,6 +12,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 out=build/fuzz
 targets="base64 quoted_printable url_component declaration mac_style_data win_style_data screenshot_from_string"
+host_targets="host_base64 host_quoted_printable host_url_component host_mac_style_data host_win_style_data
+    host_screenshot_from_string"
 
 stale=no
 for target in $targets; do [ -x "$out/$target" ] || stale=yes; done
@@ -17,19 +21,24 @@ if [ $stale = no ] && [ -n "$(find fuzz plugins/libTWNetCodecs plugins/qvrutil p
     stale=yes
 fi
 [ $stale = no ] || fuzz/build.sh
+# The host's build knows its own sources; up to date, it does nothing.
+[ -d build/i386-fuzz ] || cmake --preset i386-fuzz >/dev/null
+cmake --build --preset i386-fuzz | tail -n 1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 mkdir -p "$out/findings"
 
 status=0
-for target in $targets; do
+for target in $targets $host_targets; do
+    binary="$out/$target" leaks=""
+    case $target in host_*) binary="build/i386-fuzz/fuzz/$target" leaks="-detect_leaks=0" ;; esac
     mkdir -p "$work/$target"
     cp fuzz/corpus/$target/* "$work/$target/"
     dict=""
     [ -f fuzz/$target.dict ] && dict="-dict=fuzz/$target.dict"
     log="$work/$target.log"
-    if "$out/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    if "$binary" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 $leaks \
         -artifact_prefix="$out/findings/$target-" $dict "$work/$target" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")

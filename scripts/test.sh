@@ -21,7 +21,9 @@ for preset in i386 i386-sanitize; do
     cmake --build --preset "$preset" -j "$jobs"
     # Leak detection is on: what a plug-in keeps for its life stays reachable,
     # so every report is a real leak, but for the font caches fontconfig keeps
-    # unreachable (tests/lsan.supp). (The plain run has no sanitizer.)
+    # unreachable (tests/lsan.supp). An allocation past the sanitizer's limit
+    # answers null, as it would in a process out of memory, so the code's own
+    # handling of that is what runs. (The plain run has no sanitizer.)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" ctest --preset "$preset" -j "$jobs" || status=1
 done
@@ -30,7 +32,8 @@ done
 echo "== release"
 release/check_reproducible.sh build/i386 build/dist || status=1
 release/old_system/check.sh build/dist/tavora-plugins-*-linux-i386.tar.gz || status=1
-# A short fuzz run of the parsers of untrusted bytes, from their seed corpora.
+# A short fuzz run of the parsers of untrusted bytes, from their seed corpora,
+# alone and through the development host.
 echo "== fuzz"
 fuzz/run.sh 20 || status=1
 exit $status

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 
 #include "core/host.h"
 #include "core/room.h"
@@ -13,18 +14,36 @@
 namespace tavhost {
 
 namespace {
+
+// Class names are found without regard to letter case, as the language
+// finds them; hashing them that way lets a lookup fold the name once.
+struct NoCaseHash {
+    size_t operator()(std::string_view name) const {
+        size_t hash = 2166136261u;
+        for (char c : name) hash = (hash ^ static_cast<unsigned char>(LowerASCII(c))) * 16777619u;
+        return hash;
+    }
+};
+struct NoCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+};
+
 std::vector<std::unique_ptr<HostClass>> gClasses;
+// By name; the first class of a name is the one found.
+std::unordered_map<std::string_view, HostClass*, NoCaseHash, NoCaseEqual> gClassIndex;
+
 }  // namespace
 
 HostClass* FindClass(std::string_view name) {
-    for (const auto& cls : gClasses)
-        if (EqualsNoCase(cls->name(), name)) return cls.get();
-    return nullptr;
+    const auto found = gClassIndex.find(name);
+    return found == gClassIndex.end() ? nullptr : found->second;
 }
 
 HostClass* AddClass(std::string name, HostClass* parent) {
     gClasses.push_back(std::make_unique<HostClass>(std::move(name), parent));
-    return gClasses.back().get();
+    HostClass* cls = gClasses.back().get();
+    gClassIndex.emplace(cls->name(), cls);
+    return cls;
 }
 
 TAVIobjectStruct* NewObject(std::string_view className) {
@@ -508,6 +527,7 @@ void AddObjectServices(ServiceTable& table) {
 }
 
 void StartObjects() {
+    gClassIndex.clear();
     gClasses.clear();
     AddClass("Object", nullptr);
 }

@@ -29,6 +29,7 @@ HostValue* Ledger::Add(const void* handle, std::unique_ptr<HostValue> value) {
     value->handle = handle;
     HostValue* raw = value.get();
     values_[handle] = std::move(value);
+    live_[raw->serial] = raw;
     return raw;
 }
 
@@ -60,6 +61,7 @@ void Ledger::Release(const void* handle, ValueKind kind, const char* service) {
     if (!value) return;
     if (--value->references > 0) return;
     value->alive = false;
+    live_.erase(value->serial);
     value->Destroy();
     Quarantine(handle);
 }
@@ -75,24 +77,18 @@ void Ledger::Quarantine(const void* handle) {
 }
 
 std::vector<std::string> Ledger::LiveSince(uint64_t mark) const {
-    std::vector<std::pair<uint64_t, std::string>> live;
-    for (const auto& [handle, value] : values_) {
-        if (value->alive && value->serial >= mark && value->references > value->hostReferences)
-            live.emplace_back(value->serial, value->Describe() + " with " + std::to_string(value->references) +
-                                                 " reference(s)");
-    }
-    std::sort(live.begin(), live.end());
     std::vector<std::string> text;
     if (outstandingStringData_ != 0)
         text.push_back(std::to_string(outstandingStringData_) + " string-data record(s) not disposed");
-    for (auto& entry : live) text.push_back(std::move(entry.second));
+    for (auto at = live_.lower_bound(mark); at != live_.end(); ++at) {
+        const HostValue* value = at->second;
+        if (value->references > value->hostReferences)
+            text.push_back(value->Describe() + " with " + std::to_string(value->references) + " reference(s)");
+    }
     return text;
 }
 
-size_t Ledger::LiveCount() const {
-    return static_cast<size_t>(
-        std::count_if(values_.begin(), values_.end(), [](const auto& entry) { return entry.second->alive; }));
-}
+size_t Ledger::LiveCount() const { return live_.size(); }
 
 void Ledger::Clear() {
     // Values hold references on one another (an object's string property), so
@@ -104,6 +100,7 @@ void Ledger::Clear() {
         }
     }
     values_.clear();
+    live_.clear();
     quarantine_.clear();
     outstandingStringData_ = 0;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -81,6 +82,9 @@ private:
     void Quarantine(const void* handle);
 
     std::unordered_map<const void*, std::unique_ptr<HostValue>> values_;  // live and quarantined
+    // The live ones by serial, so that what a mark left is found without
+    // walking the quarantine: a fuzzer reads it after every input.
+    std::map<uint64_t, HostValue*> live_;
     std::deque<const void*> quarantine_;                                   // oldest first
     std::vector<std::string> problems_;
     uint64_t nextSerial_ = 1;

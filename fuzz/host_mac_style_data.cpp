@@ -1,0 +1,6 @@
+// DecompileMacStyleDataQVR through the host.
+#include "host_style_data.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzz::DecompileStyles("DecompileMacStyleDataQVR", data, size);
+}
