@@ -31,10 +31,12 @@ mkdir -p "$out/findings"
 
 status=0
 for target in $targets $host_targets; do
-    binary="$out/$target" leaks=""
+    binary="$out/$target" leaks="" seeds=fuzz/corpus/$target
     case $target in host_*) binary="build/i386-fuzz/fuzz/$target" leaks="-detect_leaks=0" ;; esac
+    # The decoders take the same bytes either way, and so the same seeds.
+    case $target in host_base64 | host_quoted_printable | host_url_component) seeds=fuzz/corpus/${target#host_} ;; esac
     mkdir -p "$work/$target"
-    cp fuzz/corpus/$target/* "$work/$target/"
+    cp "$seeds"/* "$work/$target/"
     dict=""
     [ -f fuzz/$target.dict ] && dict="-dict=fuzz/$target.dict"
     log="$work/$target.log"
