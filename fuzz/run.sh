@@ -35,6 +35,9 @@ for target in $targets $host_targets; do
     case $target in host_*) binary="build/i386-fuzz/fuzz/$target" leaks="-detect_leaks=0" ;; esac
     # The decoders take the same bytes either way, and so the same seeds.
     case $target in host_base64 | host_quoted_printable | host_url_component) seeds=fuzz/corpus/${target#host_} ;; esac
+    # Every two bytes of style data can become a host object: longer inputs
+    # only repeat what 512 bytes reach, at a fraction of the speed.
+    case $target in host_*style_data) leaks="$leaks -max_len=512" ;; esac
     mkdir -p "$work/$target"
     cp "$seeds"/* "$work/$target/"
     dict=""
