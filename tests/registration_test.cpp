@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "controls/controls.h"
 #include "probe_fixture.h"
 
 namespace {
@@ -367,6 +368,22 @@ TEST_P(RegistrationLayouts, TheInterfaceKeepsItsMembers) {
     EXPECT_EQ(shape->records == own, !version9()) << "version 9 gets a copy";
     ASSERT_EQ(shape->recordCount, 2u);
     EXPECT_EQ(std::memcmp(shape->records, own, 2 * 4 * sizeof(Word)), 0);
+}
+
+void ClickedStandIn() {}
+
+// A version-9 host fills the identifier of the copy it was given; the
+// plug-in's own record points at that copy, and the lookup must follow it.
+TEST_P(RegistrationLayouts, AControlFindsItsEventHandlersThroughItsOwnEventRecords) {
+    TAVIcontrolInstance* dial = tavhost::NewControl("ProbeDialQVR", {0, 0, 32, 64});
+    ASSERT_NE(dial, nullptr);
+    auto handlerOf = Probe<TAVIfunction (*)(TAVIcontrolInstance*, int32_t)>("probe_EventHandler");
+    auto clicked = reinterpret_cast<TAVIfunction>(&ClickedStandIn);
+    EXPECT_EQ(handlerOf(dial, 1), nullptr) << "no handler yet";
+    EXPECT_TRUE(tavhost::SetEventHandler(dial, "Clicked", clicked));
+    EXPECT_EQ(handlerOf(dial, 1), clicked);
+    EXPECT_EQ(handlerOf(dial, 0), nullptr) << "ValueChanged has none";
+    host().Release(dial);
 }
 
 INSTANTIATE_TEST_SUITE_P(RegistrationHosts, RegistrationLayouts,

@@ -290,6 +290,12 @@ char* probe_AddClassParameterAssign(const char* declaration, const char* classNa
 
 void probe_Free(void* memory) { std::free(memory); }
 
+// The program's handler of the Dial's event `index`, found as a control of a
+// branded plug-in finds it: through its own event record.
+TAVIfunction probe_EventHandler(TAVIcontrolInstance* control, int32_t index) {
+    return TAVIGetEventInstance(control, &probe_DialEvents[index]);
+}
+
 // A record of the given kind ("class", "module", "control", "methods") whose
 // every flags word holds `flags`, fixed or stripped of its console flags.
 // Writes its flags words to `words` and answers how many there are:
