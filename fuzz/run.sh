@@ -22,8 +22,12 @@ if [ $stale = no ] && [ -n "$(find fuzz plugins/libTWNetCodecs plugins/qvrutil p
 fi
 [ $stale = no ] || fuzz/build.sh
 # The host's build knows its own sources; up to date, it does nothing.
+mkdir -p "$out"
 [ -d build/i386-fuzz ] || cmake --preset i386-fuzz >/dev/null
-cmake --build --preset i386-fuzz | tail -n 1
+if ! cmake --build --preset i386-fuzz >"$out/host-build.log" 2>&1; then
+    tail -n 30 "$out/host-build.log"
+    exit 1
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
