@@ -35,19 +35,22 @@ mkdir -p "$out/findings"
 
 status=0
 for target in $targets $host_targets; do
-    binary="$out/$target" leaks="" seeds=fuzz/corpus/$target
-    case $target in host_*) binary="build/i386-fuzz/fuzz/$target" leaks="-detect_leaks=0" ;; esac
+    binary="$out/$target" options="" seeds=fuzz/corpus/$target asan=${ASAN_OPTIONS:-}
+    # Eight frames of where a block was made and freed say enough, and
+    # unwinding the default thirty for every host value is most of a host
+    # target's time.
+    case $target in host_*) binary="build/i386-fuzz/fuzz/$target" options="-detect_leaks=0" asan="$asan:malloc_context_size=8" ;; esac
     # The decoders take the same bytes either way, and so the same seeds.
     case $target in host_base64 | host_quoted_printable | host_url_component) seeds=fuzz/corpus/${target#host_} ;; esac
     # Every two bytes of style data can become a host object: longer inputs
     # only repeat what 512 bytes reach, at a fraction of the speed.
-    case $target in host_*style_data) leaks="$leaks -max_len=512" ;; esac
+    case $target in host_*style_data) options="$options -max_len=512" ;; esac
     mkdir -p "$work/$target"
     cp "$seeds"/* "$work/$target/"
     dict=""
     [ -f fuzz/$target.dict ] && dict="-dict=fuzz/$target.dict"
     log="$work/$target.log"
-    if "$binary" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 $leaks \
+    if ASAN_OPTIONS="$asan" "$binary" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 $options \
         -artifact_prefix="$out/findings/$target-" $dict "$work/$target" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
