@@ -113,6 +113,7 @@ BINARY = re.compile(r"(?<=\S) (<=|>=|==|!=|<<|>>|&&|\|\||<|>|\+|-|\*|/|&|\||\^) 
 INTEGER = re.compile(r"(?<![\w.])(0[xX][0-9A-Fa-f]+|\d+)(?:[uU]?[lL]{0,2}|[lL]{0,2}[uU]?)(?![\w.])")
 MASKED = re.compile(r"([\w.>\-\]\)]+) (&|>>|<<) (0[xX][0-9A-Fa-f]+|\d+|k\w+)\b")
 CALL_STATEMENT = re.compile(r"^(\s*)((?:[\w:]+(?:\.|->))*[A-Z_a-z][\w:]*(?:<[\w:, ]*>)?\(.*\));\s*$")
+DECLARING = re.compile(r"\s*(?:const\s+)?(?:auto|[\w:]+(?:<[^<>]*>)?)\s*[*&]*\s*\w+\s*=[^=]")
 KEYWORDS = {"return", "if", "while", "for", "switch", "case", "delete", "throw", "sizeof", "static_assert",
             "else", "do", "goto"}
 
@@ -195,6 +196,9 @@ def mutants_of(path):
             if close is None:
                 continue
             condition = lines[index][open_at + 1: close - 1]
+            # A condition that declares its variable cannot be negated whole.
+            if DECLARING.match(condition):
+                continue
             add(number, open_at, "condition negated", "(" + condition + ")", "(!(" + condition + "))")
         m = CALL_STATEMENT.match(code)
         if m and m.group(2).split("(")[0].split("::")[-1] not in KEYWORDS and "=" not in m.group(2).split("(")[0]:
