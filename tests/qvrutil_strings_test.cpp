@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "qvrutil_fixture.h"
 
@@ -184,6 +186,53 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Shift JIS among the others", kShiftJISOther, "Shift_JIS"},
                       NameCase{"UTF-32 little-endian", 0x1C000100, "UTF-32LE"}),
     [](const auto& info) { return tavtest::CaseName(info.param.what); });
+
+// Every code the host's encodings answer a name for, as "code name" pairs,
+// and the codes between them, which have none.
+constexpr const char kEveryEncodingName[] =
+    "0 macintosh; 1 Shift_JIS; 2 Big5; 3 EUC-KR; 4 X-MAC-ARABIC; 5 X-MAC-HEBREW; 6 X-MAC-GREEK; "
+    "7 X-MAC-CYRILLIC; 9 X-MAC-DEVANAGARI; 10 X-MAC-GURMUKHI; 11 X-MAC-GUJARATI; 12 X-MAC-ORIYA; "
+    "13 X-MAC-BENGALI; 14 X-MAC-TAMIL; 15 X-MAC-TELUGU; 16 X-MAC-KANNADA; 17 X-MAC-MALAYALAM; "
+    "18 X-MAC-SINHALESE; 19 X-MAC-BURMESE; 20 X-MAC-KHMER; 21 TIS-620; 22 X-MAC-LAOTIAN; 23 X-MAC-GEORGIAN; "
+    "24 X-MAC-ARMENIAN; 25 GB2312; 26 X-MAC-TIBETAN; 27 X-MAC-MONGOLIAN; 28 X-MAC-ETHIOPIC; 29 X-MAC-CE; "
+    "30 X-MAC-VIETNAMESE; 31 X-MAC-EXTARABIC; 33 Adobe-Symbol-Encoding; 34 X-MAC-DINGBATS; 35 X-MAC-TURKISH; "
+    "36 X-MAC-CROATIAN; 37 X-MAC-ICELANDIC; 38 X-MAC-ROMANIAN; 39 MacCeltic; 40 MacGaelic; "
+    "256 UTF-16; 134217984 UTF-8; 201326848 UTF-32; 268435712 UTF-16BE; 335544576 UTF-16LE; "
+    "402653440 UTF-32BE; 469762304 UTF-32LE; "
+    "513 ISO-8859-1; 514 ISO-8859-2; 515 ISO-8859-3; 516 ISO-8859-4; 517 ISO-8859-5; 518 ISO-8859-6-I; "
+    "519 ISO-8859-7; 520 ISO-8859-8-I; 521 ISO-8859-9; 522 ISO-8859-10; 525 ISO-8859-13; 526 ISO-8859-14; "
+    "527 ISO-8859-15; "
+    "1024 cp437; 1029 cp737; 1030 cp775; 1040 cp850; 1041 IBM851; 1042 cp852; 1043 cp855; 1044 cp857; "
+    "1045 cp860; 1046 cp861; 1047 DOS-862; 1048 cp863; 1049 cp864; 1050 cp865; 1051 cp866; 1052 IBM869; "
+    "1053 TIS-620; 1056 Shift_JIS; 1057 GBK; 1058 EUC-KR; 1059 Big5; "
+    "1280 windows-1252; 1281 windows-1250; 1282 windows-1251; 1283 windows-1253; 1284 windows-1254; "
+    "1285 windows-1255; 1286 windows-1256; 1287 windows-1257; 1288 windows-1258; 1296 Johab; "
+    "1536 US-ASCII; 2561 Shift_JIS; 2562 KOI8-R; 2564 ISO-8859-1";
+constexpr uint32_t kCodesWithoutName[] = {8,    32,   41,   255,  257,  512,  523,  524,  528,  1023, 1025,
+                                          1028, 1031, 1054, 1055, 1060, 1279, 1289, 1295, 1297, 1535, 1537,
+                                          2560, 2563, 2565, 0x4000100, 0x8000101};
+
+TEST_F(StringsTest, EveryCodeOfTheTableHasItsNameAndTheCodesBetweenHaveNone) {
+    auto internetName = Extension<InternetNameFn>("TextEncoding", "InternetNameQVR as string");
+    const auto nameOf = [&](uint32_t code) {
+        TAVIobjectStruct* encoding = tavhost::NewTextEncoding(code);
+        auto name = Take(internetName(encoding));
+        host().Release(encoding);
+        return name;
+    };
+    std::istringstream pairs(kEveryEncodingName);
+    int named = 0;
+    for (std::string pair; std::getline(pairs, pair, ';');) {
+        std::istringstream fields(pair);
+        uint32_t code = 0;
+        std::string name;
+        ASSERT_TRUE(fields >> code >> name) << pair;
+        EXPECT_EQ(nameOf(code), Tagged(name, kTAVIEncodingASCII)) << code;
+        ++named;
+    }
+    EXPECT_EQ(named, 94) << "pairs read";
+    for (uint32_t code : kCodesWithoutName) EXPECT_EQ(nameOf(code), Tagged("Unknown Encoding", kTAVIEncodingASCII)) << code;
+}
 
 TEST_F(StringsTest, AnEncodingWhoseCodeCannotBeReadAnswersAMessageNotAnException) {
     StartHostWithout({"TAVIGetPropValueInteger", "TAVIGetPropValueInt"});

@@ -140,7 +140,14 @@ struct DecodeCase {
     std::string text;
     std::string styles;
     std::vector<Seen> expected;  // empty: the decoder answers nil
+    uint32_t textEncoding = kTAVIEncodingUTF8;
 };
+
+// A run's text keeps the encoding of the text it was cut from.
+Seen In(uint32_t encoding, Seen s) {
+    s.textEncoding = encoding;
+    return s;
+}
 
 const DecodeCase kDecodeCases[] = {
     {"windows size only", false, "a", std::string("\x00\x0C", 2), {Win(0, 12, "a")}},
@@ -169,6 +176,14 @@ const DecodeCase kDecodeCases[] = {
     {"mac 21 bytes", true, "abc", MacStyles(1, {{0, 1, 1, 0, 1, 0, 0, 0}}).substr(0, 21), {}},
     {"mac count zero", true, "abc", MacStyles(0, {{0, 1, 1, 0, 1, 0, 0, 0}}), {}},
     {"mac negative count", true, "abc", MacStyles(-1, {{0, 1, 1, 0, 1, 0, 0, 0}}), {}},
+    {"mac text in MacRoman", true, "caf\x8E au lait",
+     MacStyles(2, {{0, 1, 1, 0, 1, 0, 0, 0}, {5, 1, 1, 0, 1, 0, 0, 0}}),
+     {In(kTAVIEncodingMacRoman, Mac(0, 1, 1, 0, 1, 0, 0, 0, 0, "caf\x8E ")),
+      In(kTAVIEncodingMacRoman, Mac(5, 1, 1, 0, 1, 0, 0, 0, 0, "au lait"))},
+     kTAVIEncodingMacRoman},
+    {"windows text in Windows-1252", false, "\xE9t\xE9", std::string("\x00\x01\x00\x02", 4),
+     {In(kTAVIEncodingWindows1252, Win(0, 1, "\xE9")), In(kTAVIEncodingWindows1252, Win(0, 2, "t"))},
+     kTAVIEncodingWindows1252},
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.what; }
@@ -177,7 +192,7 @@ class StyleObjects : public tavtest::UtilTest, public ::testing::WithParamInterf
 
 TEST_P(StyleObjects, DecodeIntoObjectsAProgramReads) {
     const DecodeCase& c = GetParam();
-    TAVIstringStruct* text = String(c.text);
+    TAVIstringStruct* text = String(c.text, c.textEncoding);
     TAVIstringStruct* styles = String(c.styles, kTAVIEncodingNone);
     TAVIobjectStruct* list = Global<DecompileFn>(c.mac ? kMacDeclaration : kWinDeclaration)(text, styles);
     if (c.expected.empty()) {
