@@ -420,7 +420,7 @@ TEST_F(UtilConsole, CallbacksHandedOutByAddressConsumeOutputAndGiveNoInput) {
 
 using ForkCheckFn = bool (*)(TAVIfolderItemStruct*);
 
-enum class Holder { Nobody, ThisProcess, AnotherProcess };
+enum class Holder { Nobody, ThisProcess, AnotherProcess, AnotherProcessShared };
 
 struct ForkCase {
     const char* what;
@@ -438,6 +438,8 @@ const ForkCase kForkCases[] = {
     {"a folder cannot be opened read-write", "folder", ForkCase::Folder, Holder::Nobody, true},
     {"a file this process locks is held", "mine.txt", ForkCase::File, Holder::ThisProcess, true},
     {"a file another process locks is held", "theirs.txt", ForkCase::File, Holder::AnotherProcess, true},
+    {"a file another process holds a shared lock on is held", "shared.txt", ForkCase::File,
+     Holder::AnotherProcessShared, true},
 };
 
 // Whether a new descriptor could lock the file exclusively right now.
@@ -449,10 +451,10 @@ bool LockableNow(const std::string& path) {
     return locked;
 }
 
-// A child that holds an exclusive lock on a file until it is let go.
+// A child that holds a lock on a file (exclusive, or shared) until it is let go.
 class LockingChild {
 public:
-    explicit LockingChild(const std::string& path) {
+    explicit LockingChild(const std::string& path, int operation = LOCK_EX) {
         int ready[2], release[2];
         if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
         std::fflush(stdout);
@@ -460,7 +462,7 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             int fd = open(path.c_str(), O_RDONLY);
-            char locked = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'L' : '-';
+            char locked = fd >= 0 && flock(fd, operation) == 0 ? 'L' : '-';
             close(release[1]);
             if (write(ready[1], &locked, 1) != 1) _exit(3);
             char any;
@@ -542,8 +544,8 @@ TEST_P(ForkCheckCases, AnswerWhetherTheFileIsFreeForExclusiveUse) {
         ours = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_EQ(flock(ours, LOCK_EX | LOCK_NB), 0);
     }
-    if (c.holder == Holder::AnotherProcess) {
-        theirs = std::make_unique<LockingChild>(path);
+    if (c.holder == Holder::AnotherProcess || c.holder == Holder::AnotherProcessShared) {
+        theirs = std::make_unique<LockingChild>(path, c.holder == Holder::AnotherProcess ? LOCK_EX : LOCK_SH);
         ASSERT_TRUE(theirs->holding());
     }
 

@@ -313,6 +313,14 @@ TEST_F(StyleSetters, ColourAndComponentsFollowEachOther) {
     s = Read(object_);
     EXPECT_EQ(s.textColor, 0x00FF8012u);
     EXPECT_EQ(s.blue, 0x1234);
+    // The byte above the colour (a host colour's alpha) is kept, and reaches
+    // no component.
+    ASSERT_TRUE(SetProperty<uint32_t>(object_, "TextColor", 0xAB336699));
+    s = Read(object_);
+    EXPECT_EQ(s.textColor, 0xAB336699u);
+    EXPECT_EQ(s.red, 0x33 * 257);
+    EXPECT_EQ(s.green, 0x66 * 257);
+    EXPECT_EQ(s.blue, 0x99 * 257);
 }
 
 TEST_F(StyleSetters, EachComponentMarksTheColourAvailable) {
