@@ -806,6 +806,14 @@ TEST_F(PictureTest, CloneWithANewMask) {
     ASSERT_TRUE(sized);
     EXPECT_EQ(tavhost::PictureWidth(sized.get()), 3);
     EXPECT_EQ(tavhost::PictureHeight(tavhost::PictureMask(sized.get())), 2);
+
+    // A new mask makes a picture with a mask even of one with alpha.
+    Held alpha(Make(kCairoARGB, Pattern(6, 6)));
+    Held alphaMasked(Method<MaskCloneFn>(kCloneMask)(alpha.get(), mask.get()));
+    ASSERT_TRUE(alphaMasked);
+    EXPECT_FALSE(HasAlpha(alphaMasked.get()));
+    ASSERT_NE(tavhost::PictureMask(alphaMasked.get()), nullptr);
+    EXPECT_TRUE(SamePixels(Read(tavhost::PictureMask(alphaMasked.get())), Read(mask.get())));
 }
 
 TEST_F(PictureTest, CloneOfAnAlphaPictureHasAlpha) {
@@ -982,6 +990,15 @@ TEST_F(PictureTest, FailedAllocationsOfMirrorsAndClonesGiveNil) {
         EXPECT_EQ(Call(m, source.get()), nullptr) << kDeclarations[m];
     }
     tavhost::FailPictureAllocation(0);
+    // A clone takes the source's mask off to copy every pixel; a clone that
+    // fails still gives it back.
+    Held mask(Make(kCairoRGB, Pattern(5, 4, 2)));
+    AttachMask(source.get(), mask.get());
+    tavhost::FailPictureAllocation(1);
+    EXPECT_EQ(Call(kClone, source.get()), nullptr);
+    tavhost::FailPictureAllocation(0);
+    ASSERT_NE(tavhost::PictureMask(source.get()), nullptr);
+    EXPECT_TRUE(SamePixels(Read(tavhost::PictureMask(source.get())), Read(mask.get())));
 }
 
 // Hosts before 2012.0 hold a picture after a failed description lock until
