@@ -44,6 +44,9 @@ WORK = ROOT / "build" / "mutate"
 TREE = WORK / "tree"
 BUILD = WORK / "build"
 RESULTS = WORK / "results.jsonl"
+# The file a mutant is applied to, until it is restored: a run stopped in
+# between leaves its name, and the next run builds that file again.
+APPLIED = WORK / "applied"
 EQUIVALENT = ROOT / "tests" / "mutation" / "equivalent.txt"
 
 # Each library: its behaviour code, and the test programs that cover it.
@@ -255,7 +258,7 @@ def sample(library, per_library, seed):
 def run(command, timeout=None, **kwargs):
     """(returncode or None on timeout, output); the whole process group is
     stopped at the time limit."""
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
                                start_new_session=True, **kwargs)
     try:
         output, _ = process.communicate(timeout=timeout)
@@ -267,16 +270,20 @@ def run(command, timeout=None, **kwargs):
 
 
 def copy_tree():
-    """The tracked files as they stand now, into a fresh scratch tree."""
-    if TREE.exists():
-        shutil.rmtree(TREE)
+    """The tracked files as they stand now, into the scratch tree. A file
+    whose bytes differ is written anew, so that it is newer than anything
+    built from it (a mutant left by a run that was stopped included); the
+    others keep their time, so that the build stays incremental."""
     listed = subprocess.run(["git", "ls-files", "-z"], cwd=ROOT, capture_output=True, check=True).stdout
     for name in listed.decode().split("\0"):
         if not name or not (ROOT / name).is_file():
             continue
-        target = TREE / name
+        source, target = ROOT / name, TREE / name
+        if target.is_file() and target.read_bytes() == source.read_bytes():
+            continue
         target.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copy2(ROOT / name, target)
+        shutil.copyfile(source, target)
+        shutil.copymode(source, target)
 
 
 def configure():
@@ -327,6 +334,7 @@ class Display:
 
 
 def apply(mutant):
+    APPLIED.write_text(mutant["file"])
     path = TREE / mutant["file"]
     lines = path.read_text().split("\n")
     line = lines[mutant["line"] - 1]
@@ -344,6 +352,7 @@ def restore(mutant):
     shutil.copy(ROOT / mutant["file"], TREE / mutant["file"])
     # Newer than what the mutant built, so that it is built again.
     os.utime(TREE / mutant["file"])
+    APPLIED.unlink()
 
 
 # ---------------------------------------------------------------------------
@@ -422,6 +431,10 @@ def main():
         RESULTS.unlink()
     WORK.mkdir(parents=True, exist_ok=True)
     copy_tree()
+    if APPLIED.exists():
+        # What was built from it may still hold the mutant.
+        os.utime(TREE / APPLIED.read_text())
+        APPLIED.unlink()
     configure()
     display = Display()
     try:
