@@ -348,6 +348,7 @@ protected:
     // Loads the plug-in once for this test; its allocations are watched.
     void Start(const std::string& plugin) {
         tavhost::Plugin& loaded = Load(plugin);
+        EXPECT_THAT(tavhost::Registry::Instance().registrationErrors(), ::testing::IsEmpty());
         std::string error;
         ASSERT_TRUE(tavtest::WatchPluginAllocations(loaded.handle(), &error)) << error;
     }

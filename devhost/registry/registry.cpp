@@ -167,6 +167,14 @@ public:
             Fail("constant \"" + std::string(declaration) + "\": " + error->message);
     }
 
+    // A runtime reads as many attributes as the member announces, from
+    // wherever its attribute word points.
+    void Attributes(uint32_t count, const void* attributes, const char* member) {
+        if (count != 0 && !attributes)
+            Fail(std::string(member ? member : "a member") + " announces " + std::to_string(count) +
+                 " attribute(s) but gives none");
+    }
+
     void Fail(const std::string& problem) { problems_.push_back(where_ + ": " + problem); }
     const std::vector<std::string>& problems() const { return problems_; }
 
@@ -178,21 +186,34 @@ private:
 void CheckMembers(Checker& check, const RecordDescriptor& kind, const void* record, int32_t version) {
     uint32_t dataSize = kind.dataSizeOffset == kNone ? 0 : Word<uint32_t>(record, kind.dataSizeOffset);
     for (const MemberArray& array : kind.members) {
+        // Version-9 members end before their attribute words.
+        const bool attributed = version > kTAVIRecordVersionOldest;
         ForEachMember(array, record, version, [&](const void* members, uint32_t i) {
             switch (array.member) {
                 case Member::Method: {
                     const auto& m = At<TAVImethodDefinition>(members, i, Member::Method, version);
                     check.Method(m.declaration, m.function || m.setter);
+                    if (attributed) check.Attributes(m.attributeCount, m.attributes, m.declaration);
                     break;
                 }
-                case Member::Property:
-                    check.Property(At<TAVIproperty>(members, i, Member::Property, version),
-                                   array.readsInstanceData ? dataSize : 0);
+                case Member::Property: {
+                    const auto& p = At<TAVIproperty>(members, i, Member::Property, version);
+                    check.Property(p, array.readsInstanceData ? dataSize : 0);
+                    if (attributed) check.Attributes(p.attributeCount, p.attributes, p.name);
                     break;
-                case Member::Event: check.Event(At<TAVIevent>(members, i, Member::Event, version).declaration); break;
-                case Member::Constant:
-                    check.Constant(At<TAVIconstant>(members, i, Member::Constant, version).declaration);
+                }
+                case Member::Event: {
+                    const auto& e = At<TAVIevent>(members, i, Member::Event, version);
+                    check.Event(e.declaration);
+                    if (attributed) check.Attributes(e.attributeCount, e.attributes, e.declaration);
                     break;
+                }
+                case Member::Constant: {
+                    const auto& c = At<TAVIconstant>(members, i, Member::Constant, version);
+                    check.Constant(c.declaration);
+                    if (attributed) check.Attributes(c.attributeCount, c.attributes, c.declaration);
+                    break;
+                }
             }
         });
     }
@@ -203,6 +224,7 @@ void CheckRecord(Checker& check, const RecordDescriptor& kind, const void* recor
     if (kind.kind == RecordKind::Method) {
         const auto* m = static_cast<const TAVImethodDefinition*>(record);
         check.Method(m->declaration, m->function || m->setter);
+        if (announced > kTAVIRecordVersionOldest) check.Attributes(m->attributeCount, m->attributes, m->declaration);
         return;
     }
     if (kind.nameOffset != kNone && !Word<const char*>(record, kind.nameOffset))
