@@ -186,6 +186,11 @@ private:
 void CheckMembers(Checker& check, const RecordDescriptor& kind, const void* record, int32_t version) {
     uint32_t dataSize = kind.dataSizeOffset == kNone ? 0 : Word<uint32_t>(record, kind.dataSizeOffset);
     for (const MemberArray& array : kind.members) {
+        // A runtime reads as many members as the count says.
+        if (!(array.absentFromVersion9 && version <= kTAVIRecordVersionOldest) &&
+            !Word<const void*>(record, array.pointerOffset) && Word<uint32_t>(record, array.countOffset) != 0)
+            check.Fail(std::to_string(Word<uint32_t>(record, array.countOffset)) + " " + array.label +
+                       "(s) announced but none given");
         // Version-9 members end before their attribute words.
         const bool attributed = version > kTAVIRecordVersionOldest;
         ForEachMember(array, record, version, [&](const void* members, uint32_t i) {
