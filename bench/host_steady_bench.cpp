@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -18,19 +17,8 @@
 #include "classes/textencodings.h"
 #include "core/host.h"
 #include "registry/registry.h"
+#include "resident_memory.h"
 #include "started_plugin.h"
-
-namespace {
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const long calls = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 20000;
@@ -72,7 +60,7 @@ int main(int argc, char** argv) {
         if (i % kWindow == 0) {
             double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - windowStart).count();
-            std::printf("%10ld %12.0f %12ld\n", i, kWindow / seconds, ResidentKilobytes());
+            std::printf("%10ld %12.0f %12ld\n", i, kWindow / seconds, tavbench::ResidentKilobytes());
             std::fflush(stdout);
             windowStart = std::chrono::steady_clock::now();
         }

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,20 +24,13 @@
 #include "graphics/pictures.h"
 #include "private_display.h"
 #include "registry/registry.h"
+#include "resident_memory.h"
 #include "started_plugin.h"
 
 namespace {
 
 constexpr long kWarmUp = 1000;
 constexpr long kGrowthBoundKB = 1024;
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
 
 template <class Fn>
 Fn Registered(const char* name, size_t count) {
@@ -68,15 +60,15 @@ bool Run(const Member& m, long calls) {
     tavhost::Host& host = tavhost::Host::Instance();
     const uint64_t mark = host.ledger().Mark();
     for (long i = 0; i < kWarmUp; ++i) m.call();
-    const long start = ResidentKilobytes();
+    const long start = tavbench::ResidentKilobytes();
     long middle = start;
     const auto began = std::chrono::steady_clock::now();
     for (long i = 1; i <= calls; ++i) {
         m.call();
-        if (i == calls / 2) middle = ResidentKilobytes();
+        if (i == calls / 2) middle = tavbench::ResidentKilobytes();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    const long end = ResidentKilobytes();
+    const long end = tavbench::ResidentKilobytes();
     const bool balanced = host.ledger().LiveSince(mark).empty() && host.ledger().problems().empty();
     const bool flat = end - start <= kGrowthBoundKB;
     std::printf("%-15s %-40s %10.0f %9ld %9ld %9ld  %s\n", m.plugin, m.what, calls / seconds, start, middle, end,
