@@ -18,6 +18,7 @@
 #include "invoke/arguments.h"
 #include "registry/registry.h"
 #include "child_run.h"
+#include "reference.h"
 #include "tool.h"
 
 namespace tavtool {
@@ -133,6 +134,7 @@ void PrintUsage(std::FILE* to) {
                  "       tavtool [options] call PLUGIN.so CLASS.SHAREDMETHOD [ARG...]\n"
                  "       tavtool [options] call PLUGIN.so Application.METHOD [ARG...]\n"
                  "       tavtool [options] draw PLUGIN.so CONTROL [PROPERTY=VALUE...] --out PATH.png\n"
+                 "       tavtool [options] reference DIR [PLUGIN.so...]\n"
                  "\n"
                  "  list  load the plug-ins in order, start them and list what they registered,\n"
                  "        as the host sees it\n"
@@ -175,6 +177,14 @@ void PrintUsage(std::FILE* to) {
                  "        properties in order, each VALUE read as the property's type as an ARG\n"
                  "        is (Caption=Save HasMenu=1 Icon=png:icon.png), and write the control as\n"
                  "        the host's window draws it to PATH.png (DISPLAY must be open)\n"
+                 "  reference  write an HTML reference of what the plug-ins register to DIR: a\n"
+                 "        page per library (its classes, extensions, modules, controls and global\n"
+                 "        methods, each member with its declaration, parameters, what it does and\n"
+                 "        the exceptions it can raise, and what hosts of other versions register\n"
+                 "        instead) and index.html, with a box that filters the members; without\n"
+                 "        PLUGIN.so, the seven libraries in the plugins folder beside the tool's\n"
+                 "        own folder; as a host of --host-version sees them, and with the\n"
+                 "        display open, each control's gallery pictures in DIR/gallery\n"
                  "\n"
                  "options (anywhere before a lone --):\n"
                  "  --host-version V   the version the host reports (default %.2f)\n"
@@ -315,6 +325,7 @@ int Run(const std::vector<std::string>& args, const char* name) {
     if (options.operands[0] == "list") return List(options);
     if (options.operands[0] == "call") return Call(options);
     if (options.operands[0] == "draw") return Draw(options);
+    if (options.operands[0] == "reference") return Reference(options);
     return Usage(("unknown command " + options.operands[0]).c_str());
 }
 }  // namespace

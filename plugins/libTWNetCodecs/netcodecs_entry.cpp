@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "codecs.h"
+#include "described.h"
 #include "guarded_entry.h"
 #include "retry_binding.h"
 
@@ -159,6 +160,8 @@ TAVIstringStruct* DecodeURLComponent(TAVIstringStruct* data, TAVIobjectStruct* e
 
 constexpr uint32_t kMethodFlags = 4;
 
+TAV_DESCRIBING("", "Base64, quoted-printable and URL-component encoding and decoding of host strings' bytes; no method raises an exception.")
+
 // This binding has no way to raise a host exception: a method that cannot
 // get its memory answers nil (guarded_entry.h).
 template <auto Function>
@@ -168,12 +171,24 @@ TAVIfunction Entry() {
 
 // Registered in this order; programs call them by these exact declarations.
 TAVImethodDefinition gMethods[] = {
-    {Entry<EncodeBase64>(), nullptr, "EncodeBase64(data As String, lineWrap As Integer = 76) As String", kMethodFlags, 0, nullptr},
-    {Entry<DecodeBase64>(), nullptr, "DecodeBase64(data As String, encoding as TextEncoding = nil) As String", kMethodFlags, 0, nullptr},
-    {Entry<EncodeQuotedPrintable>(), nullptr, "EncodeQuotedPrintable(data As String) As String", kMethodFlags, 0, nullptr},
-    {Entry<DecodeQuotedPrintable>(), nullptr, "DecodeQuotedPrintable(data As String, encoding as TextEncoding = nil) As String", kMethodFlags, 0, nullptr},
-    {Entry<EncodeURLComponent>(), nullptr, "EncodeURLComponent(data As String) As String", kMethodFlags, 0, nullptr},
-    {Entry<DecodeURLComponent>(), nullptr, "DecodeURLComponent(data As String, encoding as TextEncoding = nil) As String", kMethodFlags, 0, nullptr},
+    {Entry<EncodeBase64>(), nullptr, TAV_DESCRIBED("EncodeBase64(data As String, lineWrap As Integer = 76) As String",
+        "The bytes of data in Base64, an ASCII string, with CR LF after every lineWrap characters rounded down to a multiple of 4 (no breaks below 4); nil for nil data or when memory runs out.",
+        ""), kMethodFlags, 0, nullptr},
+    {Entry<DecodeBase64>(), nullptr, TAV_DESCRIBED("DecodeBase64(data As String, encoding as TextEncoding = nil) As String",
+        "The bytes that the Base64 symbols of data stand for, other characters skipped, as a string of the given encoding (raw bytes when nil); nil for nil data or when memory runs out.",
+        ""), kMethodFlags, 0, nullptr},
+    {Entry<EncodeQuotedPrintable>(), nullptr, TAV_DESCRIBED("EncodeQuotedPrintable(data As String) As String",
+        "The bytes of data in quoted-printable form, an ASCII string with soft line breaks keeping lines short; nil for nil data or when memory runs out.",
+        ""), kMethodFlags, 0, nullptr},
+    {Entry<DecodeQuotedPrintable>(), nullptr, TAV_DESCRIBED("DecodeQuotedPrintable(data As String, encoding as TextEncoding = nil) As String",
+        "The bytes that quoted-printable data stands for, soft line breaks removed, as a string of the given encoding (raw bytes when nil); nil for nil data or when memory runs out.",
+        ""), kMethodFlags, 0, nullptr},
+    {Entry<EncodeURLComponent>(), nullptr, TAV_DESCRIBED("EncodeURLComponent(data As String) As String",
+        "The bytes of data with every byte outside the URL-safe set written as %XX (a space as %20), an ASCII string; nil for nil data or when memory runs out.",
+        ""), kMethodFlags, 0, nullptr},
+    {Entry<DecodeURLComponent>(), nullptr, TAV_DESCRIBED("DecodeURLComponent(data As String, encoding as TextEncoding = nil) As String",
+        "The bytes that data stands for with each %XX read as its byte, as a string of the given encoding (raw bytes when nil); nil for nil data or when memory runs out.",
+        ""), kMethodFlags, 0, nullptr},
 };
 
 }  // namespace
