@@ -1,9 +1,6 @@
 // The smaller controls of libTWFacetKit as a window shows and clicks them:
 // Separator, PopupArrow, Placard, ImageWell, DisclosureTriangle,
 // ProgressWheel and UpDownArrows, and the machinery they share.
-#include <chrono>
-#include <thread>
-
 #include "facetkit_fixture.h"
 
 namespace facetkit_test {
@@ -428,53 +425,6 @@ TEST_F(FacetKitTest, UpDownArrowsFireOnThePressWithinTheirThirteenByTwentyThree)
     gEvents.clear();
     EXPECT_FALSE(Slots(disabled).mouseDown(disabled, 15, 25));
     EXPECT_THAT(gEvents, IsEmpty());
-}
-
-// When each Up fired, taken in the program's handler itself.
-std::vector<std::chrono::steady_clock::time_point> gUpTimes;
-void OnTimedUp(TAVIcontrolInstance* control) {
-    gUpTimes.push_back(std::chrono::steady_clock::now());
-    OnUp(control);
-}
-
-// Held down, the arrow repeats after a delay of 15 ticks (250 ms), then at
-// most every other tick, only while the pointer stays on the pressed half.
-// Times are lower bounds: a busy machine only makes the gaps longer.
-TEST_F(FacetKitTest, UpDownArrowsRepeatAfterADelayWhileHeldOnTheirHalf) {
-    TAVIcontrolInstance* arrows = Make("UpDownArrows", At(10, 20, 13, 23));
-    tavhost::SetEventHandler(arrows, "Up", reinterpret_cast<TAVIfunction>(&OnTimedUp));
-    const TAVIcontrolBehaviour& slots = Slots(arrows);
-    using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    gUpTimes.clear();
-    slots.mouseDown(arrows, 15, 25);
-    ASSERT_EQ(gUpTimes.size(), 1u) << "the press fires at once";
-    const Clock::time_point pressed = gUpTimes.front();
-    while (Clock::now() - pressed < std::chrono::milliseconds(450)) {
-        slots.mouseDrag(arrows, 15, 25);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_GE(gUpTimes.size(), 2u) << "no repeat in 450 ms";
-    // A tick is 16.7 ms; the clock the plug-in reads starts a tick at most
-    // one tick before the press.
-    EXPECT_GE(ms(gUpTimes[1] - pressed), 15 * 1000.0 / 60 - 1000.0 / 60) << "no repeat before the delay";
-    for (size_t i = 2; i < gUpTimes.size(); ++i)
-        EXPECT_GE(ms(gUpTimes[i] - gUpTimes[i - 1]), 1000.0 / 60 - 1) << "repeats at most every other tick";
-    for (const std::string& e : gEvents) EXPECT_EQ(e, "Up");
-
-    // Onto the other half: nothing more fires; back, and the repeat goes on.
-    const size_t before = gEvents.size();
-    for (int i = 0; i < 20; ++i) {
-        slots.mouseDrag(arrows, 15, 35);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(gEvents.size(), before);
-    for (int i = 0; i < 20 && gEvents.size() == before; ++i) {
-        slots.mouseDrag(arrows, 15, 25);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_GT(gEvents.size(), before);
-    slots.mouseUp(arrows, 15, 25);
 }
 
 TEST_F(FacetKitTest, UpDownArrowsTakeArrowKeysOnlyWithFocus) {

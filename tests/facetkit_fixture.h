@@ -55,7 +55,7 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the controls draw on the suite's X server";
         gEvents.clear();
         gMouseDownAnswer = false;
-        Load("libTWFacetKit");
+        plugin_ = &Load("libTWFacetKit");
     }
 
     void TearDown() override {
@@ -67,8 +67,10 @@ protected:
     void StartOver(tavhost::HostConfig config) {
         ReleaseMade();
         StartHost(std::move(config));
-        Load("libTWFacetKit");
+        plugin_ = &Load("libTWFacetKit");
     }
+
+    tavhost::Plugin& plugin() { return *plugin_; }
 
     // A control the test keeps until it ends, with every event handled.
     TAVIcontrolInstance* Make(const char* name, TAVIrect bounds) {
@@ -149,6 +151,7 @@ private:
     }
 
     std::vector<TAVIcontrolInstance*> made_;
+    tavhost::Plugin* plugin_ = nullptr;
 };
 
 // A bevel button of 60 x 22 at (10, 20), and its methods as a program calls them.
