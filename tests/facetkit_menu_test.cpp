@@ -33,6 +33,7 @@ struct MenuChoice {
     bool seen = false;
     std::vector<std::string> labels;
     std::vector<bool> checked;
+    int x = 0, y = 0;  // where the menu's window opened, on the screen
 };
 
 gboolean ChooseFromOpenMenu(gpointer data) {
@@ -40,6 +41,8 @@ gboolean ChooseFromOpenMenu(gpointer data) {
     GtkWidget* menu = gtk_grab_get_current();
     if (!menu || !GTK_IS_MENU(menu)) return TRUE;  // not open yet
     choice->seen = true;
+    GtkWidget* window = gtk_widget_get_toplevel(menu);
+    if (window && window->window) gdk_window_get_origin(window->window, &choice->x, &choice->y);
     GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
     for (GList* c = children; c; c = c->next) {
         GtkWidget* child = GTK_WIDGET(c->data);
@@ -93,6 +96,26 @@ TEST_F(BevelMenuTest, ChoosingARowSetsMenuValueThenTellsReceiversAndTheProgram) 
     EXPECT_THAT(dismissed.checked, ElementsAre(false, false, true));
     EXPECT_EQ(GetInteger(button_, "MenuValue"), 2) << "dismissing changes nothing";
     EXPECT_THAT(gEvents, ElementsAre("Action"));
+}
+
+// The menu opens below a HasMenu 1 button, from its left edge, and right of
+// a HasMenu 2 button, from its top.
+TEST_F(BevelMenuTest, TheMenuOpensBelowOrBesideTheButton) {
+    AddRow("One");
+    auto handle = reinterpret_cast<TAVIGetControlHandle_fn>(tavhost::Host::Resolve(tavi::lookup::TAVIGetControlHandle));
+    auto* widget = static_cast<GtkWidget*>(handle(button_));
+    ASSERT_TRUE(widget && widget->window);
+    for (int32_t hasMenu : {1, 2}) {
+        SetInteger(button_, "HasMenu", hasMenu);
+        gint ox = 0, oy = 0;
+        gdk_window_get_origin(widget->window, &ox, &oy);
+        const MenuChoice opened = Press(-1);
+        ASSERT_TRUE(opened.seen);
+        const GtkAllocation size = widget->allocation;
+        EXPECT_EQ(opened.x, hasMenu == 1 ? ox : ox + size.width) << "HasMenu " << hasMenu;
+        EXPECT_EQ(opened.y, hasMenu == 1 ? oy + size.height : oy) << "HasMenu " << hasMenu;
+        EXPECT_GT(hasMenu == 1 ? size.height : size.width, 1) << "the button has a size";
+    }
 }
 
 TEST_F(BevelMenuTest, AButtonWithAMenuButNoRowsOpensNothingAndNeverFiresDirectly) {
