@@ -195,11 +195,17 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     std::string caption;
     if (data->caption) StringBytes(data->caption, Call(service::stringEncoding, data->caption), caption);
 
-    const Canvas canvas = CanvasOf(graphics, control);
-    if (!canvas) return;
+    const Canvas hostCanvas = CanvasOf(graphics, control);
+    if (!hostCanvas) return;
     const TAVIrect& r = placement.bounds;
     const Point o = Origin(placement);
     const int32_t w = Width(r), h = Height(r);
+    // A long caption, a large icon, the menu arrow and the bevel of a tiny
+    // button all stop at its edges.
+    const GdkRectangle area = AreaAt(o, r);
+    if (IsEmpty(area)) return;
+    const ClippedCanvas clipped(hostCanvas, area);
+    const Canvas& canvas = clipped.get();
     const bool enabled = Enabled(control);
     const bool down = data->pressed || data->value;
 
@@ -211,7 +217,7 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
                                               : !enabled ? GTK_STATE_INSENSITIVE
                                               : data->mouseInside ? GTK_STATE_PRELIGHT
                                                                   : GTK_STATE_NORMAL]);
-    gdk_draw_rectangle(canvas.drawable, canvas.gc, TRUE, o.x, o.y, w - 1, h - 1);
+    DrawRectangle(canvas, true, o.x, o.y, w - 1, h - 1);
 
     // The box inside the bevel, in the bounds' coordinates, as the host's 16-bit values.
     const int16_t top = int16_t(r.top + kInset), bottom = int16_t(r.bottom - kInset);
@@ -237,12 +243,13 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
             default: break;
         }
         const TAVIrect where{int16_t(iconTop), int16_t(iconLeft), int16_t(iconTop + ih), int16_t(iconLeft + iw)};
-        Call(service::drawPicture, graphics, data->icon, &where, int32_t(uint8_t(data->iconDescription.flagWord)));
+        DrawPictureClipped(canvas, graphics, data->icon, where, {o.x - r.left, o.y - r.top}, area,
+                           int32_t(uint8_t(data->iconDescription.flagWord)));
     }
 
     // Frame and bevel.
     SetColour(canvas.gc, kBlack);
-    gdk_draw_rectangle(canvas.drawable, canvas.gc, FALSE, o.x, o.y, w - 1, h - 1);
+    DrawRectangle(canvas, false, o.x, o.y, w - 1, h - 1);
     DrawBevel(canvas, o, w, h, down);
 
     // Caption.
@@ -293,9 +300,10 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     else if (data->hasMenu == kMenuBelow)
         DrawMenuArrow(canvas, control, o.x + w - kDownArrowFromCorner.x, o.y + h - kDownArrowFromCorner.y,
                       kArrowFacingDown);
-    if (data->hasFocus && enabled && !data->pressed) {
-        GdkRectangle area{o.x, o.y, w, h};
-        gtk_paint_focus(canvas.style, canvas.drawable, GTK_STATE_NORMAL, &area, canvas.widget, nullptr,
+    // The ring needs room inside the inset; the theme reads a size of -1 as the whole drawable.
+    if (data->hasFocus && enabled && !data->pressed && w > 2 * kFocusInset && h > 2 * kFocusInset) {
+        GdkRectangle focusArea = area;
+        gtk_paint_focus(canvas.style, canvas.drawable, GTK_STATE_NORMAL, &focusArea, canvas.widget, nullptr,
                         o.x + kFocusInset, o.y + kFocusInset, w - 2 * kFocusInset, h - 2 * kFocusInset);
     }
     g_object_unref(layout);

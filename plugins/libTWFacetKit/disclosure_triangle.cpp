@@ -30,10 +30,15 @@ void Construct(TAVIcontrolInstance* control) {
 }
 
 void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Placement& placement) {
-    const Canvas canvas = CanvasOf(graphics, control);
-    if (!canvas) return;
+    const Canvas hostCanvas = CanvasOf(graphics, control);
+    if (!hostCanvas) return;
     const DisclosureTriangleData* data = Data(control);
     const Point o = Origin(placement, data->widget);
+    // The triangle keeps its size on a smaller control.
+    const GdkRectangle area = AreaAt(o, placement.bounds);
+    if (IsEmpty(area)) return;
+    const ClippedCanvas clipped(hostCanvas, area);
+    const Canvas& canvas = clipped.get();
     const int32_t half = Height(placement.bounds) / 2;
     const GdkPoint* shape = data->value ? kExpanded : data->facing == 0 ? kCollapsedRight : kCollapsedLeft;
     const int32_t lift = std::max(half - (data->value ? kExpandedLift : kCollapsedLift), 0);

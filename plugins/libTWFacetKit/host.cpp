@@ -152,6 +152,60 @@ Point Origin(const Placement& placement, GtkWidget* ownWidget) {
     return {ownWidget->allocation.x, ownWidget->allocation.y};
 }
 
+GdkRectangle Intersection(const GdkRectangle& a, const GdkRectangle& b) {
+    GdkRectangle both{0, 0, 0, 0};
+    if (IsEmpty(a) || IsEmpty(b) || !gdk_rectangle_intersect(&a, &b, &both)) return {0, 0, 0, 0};
+    return both;
+}
+
+ClippedCanvas::ClippedCanvas(const Canvas& canvas, const GdkRectangle& area) : canvas_(canvas) {
+    if (!canvas_) return;
+    GdkGC* own = gdk_gc_new(canvas.drawable);
+    gdk_gc_copy(own, canvas.gc);
+    GdkRectangle clip = area;
+    gdk_gc_set_clip_rectangle(own, &clip);
+    canvas_.gc = own;
+}
+
+ClippedCanvas::~ClippedCanvas() {
+    if (canvas_) g_object_unref(canvas_.gc);
+}
+
+void DrawRectangle(const Canvas& canvas, bool filled, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (filled ? width <= 0 || height <= 0 : width < 0 || height < 0) return;
+    gdk_draw_rectangle(canvas.drawable, canvas.gc, filled, x, y, width, height);
+}
+
+void DrawPictureClipped(const Canvas& canvas, TAVIgraphicsStruct* graphics, TAVIpictureStruct* picture,
+                        const TAVIrect& where, Point shift, const GdkRectangle& clip, int32_t flag) {
+    int32_t drawableWidth = 0, drawableHeight = 0;
+    gdk_drawable_get_size(canvas.drawable, &drawableWidth, &drawableHeight);
+    const GdkRectangle target{where.left + shift.x, where.top + shift.y, Width(where), Height(where)};
+    const GdkRectangle shown = Intersection(target, clip);
+    const GdkRectangle kept = Intersection(target, {0, 0, drawableWidth, drawableHeight});
+    if (IsEmpty(shown) || IsEmpty(kept)) return;  // nothing of it would show
+    if (shown.x == target.x && shown.y == target.y && shown.width == target.width &&
+        shown.height == target.height) {
+        Call(service::drawPicture, graphics, picture, &where, flag);
+        return;
+    }
+    GdkPixmap* saved = gdk_pixmap_new(canvas.drawable, kept.width, kept.height, -1);
+    GdkGC* copying = gdk_gc_new(saved);
+    gdk_draw_drawable(saved, copying, canvas.drawable, kept.x, kept.y, 0, 0, kept.width, kept.height);
+    Call(service::drawPicture, graphics, picture, &where, flag);
+    GdkRegion* outside = gdk_region_rectangle(&kept);
+    GdkRegion* inside = gdk_region_rectangle(&clip);
+    gdk_region_subtract(outside, inside);
+    GdkGC* restoring = gdk_gc_new(canvas.drawable);
+    gdk_gc_set_clip_region(restoring, outside);
+    gdk_draw_drawable(canvas.drawable, restoring, saved, 0, 0, kept.x, kept.y, kept.width, kept.height);
+    g_object_unref(restoring);
+    gdk_region_destroy(inside);
+    gdk_region_destroy(outside);
+    g_object_unref(copying);
+    g_object_unref(saved);
+}
+
 GdkColor HostColour(uint32_t rgb) {
     GdkColor colour{};
     colour.red = uint16_t(((rgb >> 16) & 0xFF) * 257);

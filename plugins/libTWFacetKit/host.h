@@ -242,6 +242,41 @@ void DrawNow(TAVIcontrolInstance* control) {
     if (own.get()) Draw(control, own.get(), OnScreen(control));
 }
 
+// Where the control lies on the drawable: its origin and its bounds' size.
+// Nothing a control draws lands outside it; a control with no area draws nothing.
+inline GdkRectangle AreaAt(Point o, const TAVIrect& bounds) { return {o.x, o.y, Width(bounds), Height(bounds)}; }
+inline bool IsEmpty(const GdkRectangle& r) { return r.width <= 0 || r.height <= 0; }
+// The part of `a` inside `b`; empty (0 x 0) when they do not meet.
+GdkRectangle Intersection(const GdkRectangle& a, const GdkRectangle& b);
+
+// The canvas with its GDK drawing kept inside `area`: a GC of its own,
+// copied from the host's and clipped, so that the host's GC stays as it was.
+// Theme painting takes its area from the caller instead.
+class ClippedCanvas {
+public:
+    ClippedCanvas(const Canvas& canvas, const GdkRectangle& area);
+    ~ClippedCanvas();
+    ClippedCanvas(const ClippedCanvas&) = delete;
+    ClippedCanvas& operator=(const ClippedCanvas&) = delete;
+    const Canvas& get() const { return canvas_; }
+
+private:
+    Canvas canvas_;
+};
+
+// A rectangle GDK draws: a filled one covers width x height pixels, an
+// outline one pixel more each way. A size GDK would read as "the whole
+// drawable" (-1) or that has nothing to draw is not drawn.
+void DrawRectangle(const Canvas& canvas, bool filled, int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Draws `picture` through the host into `where` (in the coordinates the
+// control's bounds are given in; `shift` takes them onto the drawable),
+// leaving the drawable as it was outside `clip`. The host draws a picture
+// wherever it is told, so what lies there outside `clip` is kept aside first
+// and put back after.
+void DrawPictureClipped(const Canvas& canvas, TAVIgraphicsStruct* graphics, TAVIpictureStruct* picture,
+                        const TAVIrect& where, Point shift, const GdkRectangle& clip, int32_t flag);
+
 // 0x00RRGGBB as GDK's 16-bit channels.
 GdkColor HostColour(uint32_t rgb);
 void SetColour(GdkGC* gc, const GdkColor& colour);

@@ -17,28 +17,33 @@ void Construct(TAVIcontrolInstance* control) { Data(control)->widget = gtk_fixed
 void Destruct(TAVIcontrolInstance* control) { ReleasePicture(Data(control)->image); }
 
 void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Placement& placement) {
-    const Canvas canvas = CanvasOf(graphics, control);
-    if (!canvas) return;
+    const Canvas hostCanvas = CanvasOf(graphics, control);
+    if (!hostCanvas) return;
     const ImageWellData* data = Data(control);
     const Point o = Origin(placement, data->widget);
     const TAVIrect& r = placement.bounds;
     const int32_t w = Width(r), h = Height(r);
+    const GdkRectangle area = AreaAt(o, r);
+    if (IsEmpty(area)) return;
+    const ClippedCanvas clipped(hostCanvas, area);
+    const Canvas& canvas = clipped.get();
 
     SetColour(canvas.gc, kWhite);
-    gdk_draw_rectangle(canvas.drawable, canvas.gc, TRUE, o.x + kWellInset, o.y + kWellInset, w - 5, h - 5);
+    DrawRectangle(canvas, true, o.x + kWellInset, o.y + kWellInset, w - 5, h - 5);
     if (data->image) {
-        // Centred where it fits, else from the bounds' corner; the host takes
-        // the place in the window's coordinates.
+        // Centred where it fits, else from the bounds' corner, and never past
+        // the frame; the host takes the place in the bounds' coordinates.
         const int32_t iw = data->iconDescription.width, ih = data->iconDescription.height;
         const int32_t left = w - kImageMargin >= iw ? r.left + (w - kImageMargin - iw) / 2 : r.left;
         const int32_t top = h - kImageMargin >= ih ? r.top + (h - kImageMargin - ih) / 2 : r.top;
         const TAVIrect where{int16_t(top), int16_t(left), int16_t(top + ih), int16_t(left + iw)};
-        Call(service::drawPicture, graphics, data->image, &where, 0);
+        const GdkRectangle inside{o.x + kWellInset, o.y + kWellInset, w - kImageMargin, h - kImageMargin};
+        DrawPictureClipped(canvas, graphics, data->image, where, {o.x - r.left, o.y - r.top}, inside, 0);
     }
     SetColour(canvas.gc, kBlack);
-    gdk_draw_rectangle(canvas.drawable, canvas.gc, FALSE, o.x + 1, o.y + 1, w - 3, h - 3);
+    DrawRectangle(canvas, false, o.x + 1, o.y + 1, w - 3, h - 3);
     SetColour(canvas.gc, kWhite);
-    gdk_draw_rectangle(canvas.drawable, canvas.gc, FALSE, o.x, o.y, w - 1, h - 1);
+    DrawRectangle(canvas, false, o.x, o.y, w - 1, h - 1);
     SetColour(canvas.gc, kSeparatorGrey);
     gdk_draw_line(canvas.drawable, canvas.gc, o.x, o.y, o.x, o.y + h);
     gdk_draw_line(canvas.drawable, canvas.gc, o.x, o.y, o.x + w, o.y);

@@ -12,18 +12,22 @@ void Construct(TAVIcontrolInstance* control) { Data(control)->widget = gtk_fixed
 
 // The face and frame, and while enabled the bevel.
 void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Placement& placement) {
-    const Canvas canvas = CanvasOf(graphics, control);
-    if (!canvas) return;
+    const Canvas hostCanvas = CanvasOf(graphics, control);
+    if (!hostCanvas) return;
     const PlacardData* data = Data(control);
     const Point o = Origin(placement, data->widget);
     const int32_t w = Width(placement.bounds), h = Height(placement.bounds);
+    const GdkRectangle area = AreaAt(o, placement.bounds);
+    if (IsEmpty(area)) return;
+    const ClippedCanvas clipped(hostCanvas, area);
+    const Canvas& canvas = clipped.get();
     const bool enabled = Enabled(control);
 
     const GtkStateType face = !enabled ? GTK_STATE_INSENSITIVE : data->value ? GTK_STATE_ACTIVE : GTK_STATE_NORMAL;
     SetColour(canvas.gc, face == GTK_STATE_INSENSITIVE ? canvas.style->fg[face] : canvas.style->bg[face]);
-    gdk_draw_rectangle(canvas.drawable, canvas.gc, TRUE, o.x, o.y, w - 1, h - 1);
+    DrawRectangle(canvas, true, o.x, o.y, w - 1, h - 1);
     SetColour(canvas.gc, kBlack);
-    gdk_draw_rectangle(canvas.drawable, canvas.gc, FALSE, o.x, o.y, w - 1, h - 1);
+    DrawRectangle(canvas, false, o.x, o.y, w - 1, h - 1);
     if (!enabled) return;
     DrawBevel(canvas, o, w, h, data->value);
 }

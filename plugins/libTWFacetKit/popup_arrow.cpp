@@ -16,10 +16,14 @@ constexpr GdkPoint kArrowCorners[8][3] = {
 PopupArrowData* Data(TAVIcontrolInstance* control) { return InstanceData<PopupArrowData>(control, kPopupArrow); }
 
 void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Placement& placement) {
-    const Canvas canvas = CanvasOf(graphics, control);
-    if (!canvas) return;
+    const Canvas hostCanvas = CanvasOf(graphics, control);
+    if (!hostCanvas) return;
     const Point o = Origin(placement);
-    DrawMenuArrow(canvas, control, o.x, o.y, Data(control)->facing);
+    // The larger arrows are 8 pixels long, whatever the control's size.
+    const GdkRectangle area = AreaAt(o, placement.bounds);
+    if (IsEmpty(area)) return;
+    const ClippedCanvas clipped(hostCanvas, area);
+    DrawMenuArrow(clipped.get(), control, o.x, o.y, Data(control)->facing);
 }
 
 TAVIcontrolBehaviour MakeBehaviour() {

@@ -44,9 +44,13 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     auto fillOval = reinterpret_cast<FillOvalMethod>(Call(service::loadObjectMethod, graphics, kFillOval));
     if (!fillOval) return;
     const Point o = Origin(placement);
+    const int32_t w = Width(placement.bounds), h = Height(placement.bounds);
     const bool enabled = Enabled(control);
     const int32_t phase = Data(control)->phase;
     for (int i = 0; i < kDots; ++i) {
+        // The host's FillOval knows nothing of the control: a dot that does
+        // not fit inside a smaller wheel is left out.
+        if (kDotCorners[i].x + kDotSize > w || kDotCorners[i].y + kDotSize > h) continue;
         // The program's colour is put back after each dot.
         uint32_t before = 0;
         Call(service::getColor, graphics, kForeColor, &before);

@@ -7,10 +7,16 @@ namespace facetkit {
 namespace {
 
 void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Placement& placement) {
-    const Canvas canvas = CanvasOf(graphics, control);
-    if (!canvas) return;
+    const Canvas hostCanvas = CanvasOf(graphics, control);
+    if (!hostCanvas) return;
     const Point o = Origin(placement);
     const int32_t w = Width(placement.bounds), h = Height(placement.bounds);
+    // The lines run to the far edge inclusive and the light one lies past the
+    // middle: both stop at the control's edges.
+    const GdkRectangle area = AreaAt(o, placement.bounds);
+    if (IsEmpty(area)) return;
+    const ClippedCanvas clipped(hostCanvas, area);
+    const Canvas& canvas = clipped.get();
     // The dark line, then the light one below it or right of it.
     for (const auto& [colour, shift] : {std::pair{kSeparatorGrey, 0}, std::pair{kWhite, 1}}) {
         SetColour(canvas.gc, colour);

@@ -48,6 +48,9 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     if (!canvas) return;
     const UpDownArrowsData* data = Data(control);
     const Point o = Origin(placement);
+    // The theme paints each part within the area it is given, which stops at
+    // the control's edges: the arrows keep their size on a smaller control.
+    const GdkRectangle controlArea = AreaAt(o, placement.bounds);
     struct Half {
         int32_t part;
         int32_t top;
@@ -57,14 +60,16 @@ void Draw(TAVIcontrolInstance* control, TAVIgraphicsStruct* graphics, const Plac
     for (const Half& half : {Half{kUpPart, 0, "spinbutton_up", GTK_ARROW_UP},
                              Half{kDownPart, kHalfHeight, "spinbutton_down", GTK_ARROW_DOWN}}) {
         const GtkStateType state = HalfState(data, half.part, pressed, enabled);
-        GdkRectangle area{o.x, o.y + half.top, kArrowsWidth, kHalfHeight};
-        gtk_paint_box(canvas.style, canvas.drawable, state, GTK_SHADOW_OUT, &area, canvas.widget, half.detail, area.x,
-                      area.y, area.width, area.height);
+        const GdkRectangle box{o.x, o.y + half.top, kArrowsWidth, kHalfHeight};
+        GdkRectangle area = Intersection(box, controlArea);
+        if (IsEmpty(area)) continue;
+        gtk_paint_box(canvas.style, canvas.drawable, state, GTK_SHADOW_OUT, &area, canvas.widget, half.detail, box.x,
+                      box.y, box.width, box.height);
         gtk_paint_arrow(canvas.style, canvas.drawable, state, GTK_SHADOW_NONE, &area, canvas.widget, "spinbutton",
                         half.arrow, TRUE, o.x + kGlyphLeft, o.y + half.top + kGlyphTop, kGlyphSize, kGlyphSize);
     }
-    if (enabled && data->hasFocus) {
-        GdkRectangle area{o.x, o.y, kArrowsWidth, kFocusHeight};
+    GdkRectangle area = Intersection({o.x, o.y, kArrowsWidth, kFocusHeight}, controlArea);
+    if (enabled && data->hasFocus && !IsEmpty(area)) {
         gtk_paint_focus(canvas.style, canvas.drawable, GTK_STATE_NORMAL, &area, canvas.widget, nullptr, o.x, o.y,
                         kArrowsWidth, kFocusHeight);
     }
