@@ -23,6 +23,7 @@
 #include "core/host.h"
 #include "descriptions.h"
 #include "language/declaration.h"
+#include "language/names.h"
 #include "registry/registry.h"
 
 namespace tavtool {
@@ -483,6 +484,16 @@ std::string Writer::MemberHtml(Page& page, const Member& member, const std::stri
     return html;
 }
 
+// Whether two declarations of one scope are forms of one member: the same
+// name and number of parameters ("RotateQVR" with its two defaults).
+bool SameMember(const std::string& a, const std::string& b) {
+    if (a == b) return false;
+    auto first = tavhost::ParseMethodDeclaration(a), second = tavhost::ParseMethodDeclaration(b);
+    const auto* x = std::get_if<tavhost::Declaration>(&first);
+    const auto* y = std::get_if<tavhost::Declaration>(&second);
+    return x && y && tavhost::EqualsNoCase(x->name, y->name) && x->parameters.size() == y->parameters.size();
+}
+
 // Lists the periods in which `origin` is registered otherwise than `chosen`.
 std::string VersionNotes(const std::string& library, const Origin& origin, const std::set<std::string>& chosen,
                          const std::vector<Snapshot>& periods) {
@@ -496,6 +507,9 @@ std::string VersionNotes(const std::string& library, const Origin& origin, const
         html += "<li>Hosts " + std::string(kHostPeriods[p].label) + ": ";
         if (there.empty()) {
             html += "not registered.";
+            for (const auto& [other, otherForms] : forms)
+                if (std::get<0>(other) == std::get<0>(origin) && SameMember(std::get<1>(other), std::get<1>(origin)))
+                    for (const std::string& form : otherForms) html += " In its place: <code>" + Escape(form) + "</code>.";
         } else {
             bool first = true;
             for (const std::string& form : there) {
