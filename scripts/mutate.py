@@ -59,8 +59,8 @@ LIBRARIES = {
     "qvrtext": (["plugins/qvrtext/*.cpp"], ["qvrtext_tests", "sweep_tests"]),
     "qvrutil": (["plugins/qvrutil/*.cpp"], ["qvrutil_tests", "unit_tests", "sweep_tests"]),
     "qvrprocess": (["plugins/qvrprocess/*.cpp"], ["qvrprocess_tests", "sweep_tests"]),
-    "picture": (["picture/*.cpp"], ["picture_tests", "screenshot_tests", "sweep_tests"]),
-    "framework": (["framework/*.cpp"], ["framework_tests", "sweep_tests"]),
+    "picture": (["picture/*.cpp"], ["picture_tests", "screenshot_tests", "qvrutil_tests", "sweep_tests"]),
+    "framework": (["framework/*.cpp"], ["framework_tests", "plugin_tests", "sweep_tests"]),
 }
 
 # ---------------------------------------------------------------------------
@@ -333,6 +333,19 @@ class Display:
         self.process.wait()
 
 
+def relocate(mutant, reach=40):
+    """Points a recorded mutant at the line nearest its old one that still
+    holds its original text at its column; False when none does."""
+    lines = (ROOT / mutant["file"]).read_text().split("\n")
+    column, original = mutant["column"], mutant["original"]
+    for distance in range(reach + 1):
+        for number in (mutant["line"] - distance, mutant["line"] + distance):
+            if 1 <= number <= len(lines) and lines[number - 1][column:column + len(original)] == original:
+                mutant["line"] = number
+                return True
+    return False
+
+
 def apply(mutant):
     APPLIED.write_text(mutant["file"])
     path = TREE / mutant["file"]
@@ -413,21 +426,37 @@ def main():
     parser.add_argument("--timeout", type=int, default=300, help="seconds a test program may run")
     parser.add_argument("--table", help="write the table and the survivors there")
     parser.add_argument("--list", action="store_true", help="print the sample and stop")
+    parser.add_argument("--retry", action="store_true",
+                        help="run again the recorded survivors not listed as equivalent, found again by their text "
+                             "where the file has moved; the table then counts the recorded results")
     args = parser.parse_args()
 
     libraries = [l for l in args.libraries.split(",") if l]
     for library in libraries:
         if library not in LIBRARIES:
             sys.exit(f"mutate: no library {library}; known: {', '.join(LIBRARIES)}")
-    plan = {library: sample(library, None if args.all else args.per_library, args.seed) for library in libraries}
+    if args.retry:
+        recorded = load_results()
+        equivalent = load_equivalent()
+        plan = {library: [] for library in libraries}
+        for entry in recorded.values():
+            if entry["library"] in plan:
+                plan[entry["library"]].append(entry)
+        retry = {e["id"] for mutants in plan.values() for e in mutants
+                 if e["outcome"] == "survived" and e["id"] not in equivalent}
+    else:
+        plan = {library: sample(library, None if args.all else args.per_library, args.seed)
+                for library in libraries}
     if args.list:
         for library, mutants in plan.items():
             for m in mutants:
                 print(library, describe(m))
         return
 
-    results = load_results() if args.resume else {}
-    if not args.resume and RESULTS.exists():
+    results = load_results() if args.resume or args.retry else {}
+    if args.retry:
+        results = {ident: entry for ident, entry in results.items() if ident not in retry}
+    elif not args.resume and RESULTS.exists():
         RESULTS.unlink()
     WORK.mkdir(parents=True, exist_ok=True)
     copy_tree()
@@ -450,6 +479,9 @@ def main():
                 if m["id"] in results:
                     continue
                 began = time.time()
+                if not relocate(m):
+                    print(f"gone          {describe(m)}", flush=True)
+                    continue
                 apply(m)
                 try:
                     ok, _ = build(programs, 900)

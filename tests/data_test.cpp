@@ -458,6 +458,9 @@ TEST_F(DataMemoryTest, ResizeHandleKeepsTheDataAndFreesOnRefusal) {
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(HandleSize(handle), 2u);
     EXPECT_EQ(std::string(Lock(handle), 2), "ab");
+    handle = ResizeHandle(handle, 0);
+    ASSERT_NE(handle, nullptr) << "an empty handle is still a handle";
+    EXPECT_EQ(HandleSize(handle), 0u);
 
     for (int64_t length : {int64_t{-1}, int64_t{0x7FFFFFF1}, int64_t{1} << 32}) {
         twHandle refused = NewHandle(4);

@@ -329,6 +329,21 @@ TEST_F(PictureLayerTest, MasksAddedCopiedAndAttached) {
     for (TAVIpictureStruct* p : {picture, mask}) host().Release(p);
 }
 
+// One pixel is a size like any other.
+TEST_F(PictureLayerTest, MasksGoOnPicturesOfOnePixel) {
+    StartOn(AppKind::Desktop);
+    TAVIpictureStruct* picture = Filled(1, 1, 0xFF00FF00);
+    TAVIpictureStruct* mask = Filled(1, 1, 0xFF000000);
+    auto create = Probe<TAVIpictureStruct* (*)(TAVIpictureStruct*, TAVIpictureStruct*, bool)>("probe_CreatePictureWithMask");
+    TAVIpictureStruct* copy = create(picture, mask, true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(tavhost::PictureMask(copy), nullptr);
+    host().Release(copy);
+    EXPECT_TRUE(Probe<bool (*)(TAVIpictureStruct*, TAVIpictureStruct*)>("probe_AddPictureMask")(picture, mask));
+    EXPECT_NE(tavhost::PictureMask(picture), nullptr);
+    for (TAVIpictureStruct* p : {picture, mask}) host().Release(p);
+}
+
 TEST_F(PictureLayerTest, AnAlphaPictureConvertsToOneWithAMask) {
     StartOn(AppKind::Desktop);
     TAVIpictureStruct* alpha = Filled(3, 3, 0x80FFFFFF, true);
