@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +17,10 @@
 #include "classes/encodings.h"
 #include "core/host.h"
 #include "invoke/arguments.h"
+#include "language/names.h"
 #include "registry/registry.h"
 #include "child_run.h"
+#include "gallery.h"
 #include "reference.h"
 #include "tool.h"
 
@@ -120,6 +123,16 @@ int List(const Options& options) {
 
 namespace {
 
+// #RRGGBB, &cRRGGBB or 0xRRGGBB, in either letter case.
+std::optional<uint32_t> ColourFromText(const std::string& text) {
+    std::string digits;
+    for (const char* prefix : {"#", "&c", "0x"})
+        if (text.size() == std::strlen(prefix) + 6 && tavhost::EqualsNoCase(text.substr(0, std::strlen(prefix)), prefix))
+            digits = text.substr(std::strlen(prefix));
+    if (digits.empty() || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
+    return uint32_t(std::strtoul(digits.c_str(), nullptr, 16));
+}
+
 void PrintUsage(std::FILE* to) {
     const std::optional<double> version = tavhost::HostConfig{}.version;
     std::vector<std::string> encodings;
@@ -132,8 +145,10 @@ void PrintUsage(std::FILE* to) {
                  "       tavtool [options] call PLUGIN.so METHOD [ARG...]\n"
                  "       tavtool [options] call PLUGIN.so CLASS.METHOD INSTANCE [ARG...]\n"
                  "       tavtool [options] call PLUGIN.so CLASS.SHAREDMETHOD [ARG...]\n"
+                 "       tavtool [options] call PLUGIN.so CLASS.PROPERTY[=VALUE] [INSTANCE]\n"
                  "       tavtool [options] call PLUGIN.so Application.METHOD [ARG...]\n"
                  "       tavtool [options] draw PLUGIN.so CONTROL [PROPERTY=VALUE...] --out PATH.png\n"
+                 "       tavtool [options] gallery libTWFacetKit.so DIR\n"
                  "       tavtool [options] reference DIR [PLUGIN.so...]\n"
                  "\n"
                  "  list  load the plug-ins in order, start them and list what they registered,\n"
@@ -145,12 +160,20 @@ void PrintUsage(std::FILE* to) {
                  "        name, a method of the class, class extensions included\n"
                  "        (Picture.RotateQVR), on the instance given first. Application.METHOD\n"
                  "        calls it on the program's one application object, which is not given\n"
-                 "        (Application names the application class of every kind of host). Each\n"
-                 "        ARG is read as its parameter's type; missing trailing ARGs take the\n"
-                 "        declared defaults (a byref parameter without one starts empty):\n"
+                 "        (Application names the application class of every kind of host).\n"
+                 "        CLASS.PROPERTY reads a property of the instance given (none for a\n"
+                 "        shared property, or on Application) through its getter, as a program\n"
+                 "        does (EnvironmentQVR.Count new); CLASS.PROPERTY=VALUE sets it through\n"
+                 "        its setter, VALUE read as an ARG of its type is, and prints what\n"
+                 "        reading it gives then. Each ARG is read as its parameter's type;\n"
+                 "        missing trailing ARGs take the declared defaults (a byref parameter\n"
+                 "        without one starts empty). When the ARGs are too few for that, the\n"
+                 "        byref parameters are left out, each starting empty, and the ARGs go\n"
+                 "        to the others in order (ScreenshotStringDisplayQVR 0):\n"
                  "          String        the argument's bytes (UTF-8), hex:DIGITS or file:PATH for\n"
-                 "                        raw bytes (no encoding), nil for no string, text:BYTES\n"
-                 "                        for bytes that would otherwise look like a prefix or nil\n"
+                 "                        raw bytes (no encoding; file:- reads standard input),\n"
+                 "                        nil for no string, text:BYTES for bytes that would\n"
+                 "                        otherwise look like a prefix or nil\n"
                  "          Text          the argument's characters, as for String\n"
                  "          MemoryBlock   a block holding the bytes written as for String, or nil\n"
                  "          integers      42, -7, &hFF, 0xFF   (Int64 and UInt64 take 64 bits)\n"
@@ -172,11 +195,24 @@ void PrintUsage(std::FILE* to) {
                  "        its size and bytes in hex (memoryblock of 2 bytes: 6869), another object\n"
                  "        as its class and then each property as   NAME = VALUE, an array as its\n"
                  "        element type and then each element as   (INDEX) = VALUE. After the\n"
-                 "        result, each byref parameter prints as NAME = VALUE on a line of its own.\n"
+                 "        result, each byref parameter prints as NAME = VALUE on a line of its own,\n"
+                 "        after an exception too. A string prints in double quotes with its byte\n"
+                 "        count and encoding: as its characters when its encoding is UTF-8 or\n"
+                 "        converts to UTF-8 (Text too), else (no encoding, or bytes that are no\n"
+                 "        text of it) as ASCII. Escaped either way: \\\" and \\\\ for a quote and a\n"
+                 "        backslash, \\r \\n \\t, \\xNN for other control bytes and for bytes\n"
+                 "        that are no character, \\uNNNN for C1 controls, line and paragraph\n"
+                 "        separators and direction controls; so a string is one line.\n"
                  "  draw  make a control the plug-in registered (BevelButton), set its\n"
                  "        properties in order, each VALUE read as the property's type as an ARG\n"
                  "        is (Caption=Save HasMenu=1 Icon=png:icon.png), and write the control as\n"
-                 "        the host's window draws it to PATH.png (DISPLAY must be open)\n"
+                 "        the host's window draws it to PATH.png (DISPLAY must be open); before\n"
+                 "        drawing, the window does to it what --state, --at, --ticks, --row and\n"
+                 "        --menu-open ask\n"
+                 "  gallery  draw every control of libTWFacetKit in each state and value that\n"
+                 "        changes its looks into DIR (made if missing), a PNG each, and write\n"
+                 "        DIR/index.html: a grid of them, each with its control, state and the\n"
+                 "        property values set, on mid-grey (DISPLAY must be open)\n"
                  "  reference  write an HTML reference of what the plug-ins register to DIR: a\n"
                  "        page per library (its classes, extensions, modules, controls and global\n"
                  "        methods, each member with its declaration, parameters, what it does and\n"
@@ -204,9 +240,36 @@ void PrintUsage(std::FILE* to) {
                  "                     as some hosts do (default: each in its own local scope)\n"
                  "  --out PATH.png     write a picture result there, its mask beside it as\n"
                  "                     PATH.mask.png\n"
+                 "  --out PATH         write a string or memory-block result's bytes there, as\n"
+                 "                     they are, and print only its size; - writes them to\n"
+                 "                     standard output, which then carries nothing else (byref\n"
+                 "                     values go to standard error)\n"
                  "  --out-self PATH.png  write the instance, as the call left it, there\n"
                  "  --size WxH         draw: the control's size (default its declared size)\n"
                  "  --disabled         draw: the control is disabled\n"
+                 "  --state STATES     draw: pressed, hover or focused, or several joined by\n"
+                 "                     commas (pressed,focused); repeatable. hover moves the\n"
+                 "                     pointer in (mouse enter, then a move), pressed moves it in\n"
+                 "                     and presses there (mouse down, not released), focused\n"
+                 "                     gives the focus (a control takes it only with\n"
+                 "                     AcceptFocus=true)\n"
+                 "  --at X,Y           draw: where in the control the pointer is (default its\n"
+                 "                     centre); UpDownArrows: the up half above y 12\n"
+                 "  --ticks N          draw: the host's tick clock, which starts at 0, goes on N\n"
+                 "                     ticks one by one; each tick the control gets its idle time\n"
+                 "                     (a ProgressWheel turns every 11) and a pressed one a drag\n"
+                 "                     at the pointer (UpDownArrows repeat)\n"
+                 "  --background COLOR draw: what lies behind the control (#RRGGBB, &cRRGGBB,\n"
+                 "                     0xRRGGBB; default white)\n"
+                 "  --offscreen        draw: through the control's offscreen drawing (slot 12)\n"
+                 "                     into a picture %d pixels larger each way whose graphics\n"
+                 "                     reports the origin (%d, %d); the control's bounds lie at\n"
+                 "                     (%d, %d), so a control that takes the origin into\n"
+                 "                     account lands at (%d, %d)\n"
+                 "  --row TEXT         draw: add a menu row (AddRow); --row - adds a separator\n"
+                 "  --menu-open        draw: press a BevelButton with HasMenu=1 or 2 and rows,\n"
+                 "                     and write it with its open menu as the display shows it,\n"
+                 "                     below it or at its right; the menu is closed after\n"
                  "  --items METHOD     after a list result, print METHOD(1) to METHOD(Count)\n"
                  "                     of it, each as a result (--items Style)\n"
                  "  --time             print the wall and user time of the call itself to\n"
@@ -220,10 +283,12 @@ void PrintUsage(std::FILE* to) {
                  "                     status are the tool's (128 + N when signal N ends it)\n"
                  "\n"
                  "exit status: 0 done; 1 the call raised an exception, a registration was\n"
-                 "refused or --out got no picture; 2 bad usage, unloadable plug-in, unknown\n"
-                 "method, bad argument or unwritable file; 3 host references leaked or released\n"
-                 "too often\n",
-                 WrappedList(encodings, column).c_str(), version ? *version : 0.0);
+                 "refused or --out got no picture, string or memory block; 2 bad usage,\n"
+                 "unloadable plug-in, unknown method or property, bad argument, unreadable\n"
+                 "or unwritable file; 3 host references leaked or released too often\n",
+                 WrappedList(encodings, column).c_str(), version ? *version : 0.0, 3 * kOffscreenMargin,
+                 kOffscreenMargin, kOffscreenMargin, 2 * kOffscreenMargin, 2 * kOffscreenMargin, kOffscreenMargin,
+                 kOffscreenMargin);
 }
 
 }  // namespace
@@ -307,6 +372,34 @@ int Run(const std::vector<std::string>& args, const char* name) {
             options.with.push_back(value("--with needs a plug-in"));
         } else if (arg == "--disabled") {
             options.disabled = true;
+        } else if (arg == "--state") {
+            options.states.push_back(value("--state needs pressed, hover or focused"));
+        } else if (arg == "--at") {
+            const std::string at = value("--at needs X,Y");
+            int x = 0, y = 0;
+            char extra = 0;
+            if (std::sscanf(at.c_str(), "%d,%d%c", &x, &y, &extra) != 2 || x < -4096 || y < -4096 || x > 4096 ||
+                y > 4096)
+                return Usage("--at needs X,Y in the control, such as 6,17");
+            options.at = std::pair<int32_t, int32_t>{x, y};
+        } else if (arg == "--ticks") {
+            const std::string ticks = value("--ticks needs a number");
+            char* end = nullptr;
+            const long n = std::strtol(ticks.c_str(), &end, 10);
+            if (ticks.empty() || *end || n < 0 || n > 1000000)
+                return Usage("--ticks needs a whole number of ticks from 0 to 1000000");
+            options.ticks = int32_t(n);
+        } else if (arg == "--background") {
+            const std::string colour = value("--background needs a colour");
+            std::optional<uint32_t> rgb = ColourFromText(colour);
+            if (!rgb) return Usage(("--background needs #RRGGBB, &cRRGGBB or 0xRRGGBB, not " + colour).c_str());
+            options.background = *rgb;
+        } else if (arg == "--offscreen") {
+            options.offscreen = true;
+        } else if (arg == "--menu-open") {
+            options.menuOpen = true;
+        } else if (arg == "--row") {
+            options.rows.push_back(value("--row needs the row's text (- for a separator)"));
         } else if (arg == "--items") {
             options.items = value("--items needs a method name");
         } else {
@@ -325,6 +418,7 @@ int Run(const std::vector<std::string>& args, const char* name) {
     if (options.operands[0] == "list") return List(options);
     if (options.operands[0] == "call") return Call(options);
     if (options.operands[0] == "draw") return Draw(options);
+    if (options.operands[0] == "gallery") return Gallery(options);
     if (options.operands[0] == "reference") return Reference(options);
     return Usage(("unknown command " + options.operands[0]).c_str());
 }

@@ -37,6 +37,14 @@ struct Options {
     bool time = false;
     std::optional<std::pair<int32_t, int32_t>> size;  // of a control drawn
     bool disabled = false;
+    // draw: what a window system does to the control before it is drawn
+    std::vector<std::string> states;                  // --state, each a list: pressed,hover,focused
+    std::optional<std::pair<int32_t, int32_t>> at;    // where the pointer is, in the control
+    int32_t ticks = 0;
+    std::optional<uint32_t> background;               // 0x00RRGGBB
+    bool offscreen = false;
+    bool menuOpen = false;
+    std::vector<std::string> rows;                    // menu rows; "-" a separator
     tavhost::Plugin::Scope scope = tavhost::Plugin::Scope::Local;
     std::vector<std::string> with;  // plug-ins loaded and started before the one named
     uint64_t failAllocation = 0;    // the call's first host value refused; 0: none
@@ -63,6 +71,7 @@ bool CheckLedger(uint64_t mark, size_t problemsBefore);
 int List(const Options& options);
 int Call(const Options& options);
 int Draw(const Options& options);
+int Gallery(const Options& options);
 
 }  // namespace tavtool
 

@@ -75,6 +75,18 @@ bool RedrawControl(TAVIcontrolInstance* control);
 bool ReadControlPixels(TAVIcontrolInstance* control, Pixels& out);
 bool ClearControlPixels(TAVIcontrolInstance* control, uint32_t rgb = 0xFFFFFF);
 
+// A press of the mouse (slot 3) at (x, y) in window coordinates. A control
+// that opens a popup menu runs the menu's own loop inside the press: the
+// host waits for the menu to show and draw itself, reads it off the display,
+// calls `whileOpen`, and closes it, so that the press always returns.
+struct Press {
+    bool claimed = false;    // what slot 3 answered
+    bool menuShown = false;  // a menu opened during the press
+    Pixels menu;             // that menu as the display showed it
+};
+Press PressControl(TAVIcontrolInstance* control, int32_t x, int32_t y, void (*whileOpen)(void*) = nullptr,
+                   void* context = nullptr);
+
 // Reports of "TavoraAssert", oldest first, cleared with every host; each is
 // also written to standard error.
 struct AssertReport {
