@@ -3,8 +3,9 @@
 # development host: what each registers, a few encodings through
 # libTWNetCodecs, qvrpicture on a sample PNG (results in build/main/), a few
 # qvrutil members, the eight controls of libTWFacetKit drawn and a screen
-# captured on an X server of its own, a branded library run as a program, all
-# seven in one process; and the release archive users install, in build/dist/.
+# captured on an X server of its own, the HTML reference of all seven (in
+# build/main/reference/), a branded library run as a program, all seven in one
+# process; and the release archive users install, in build/dist/.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -81,6 +82,9 @@ draw DisclosureTriangle Value=true --out "$out/disclosure_triangle.png"
 draw ImageWell "Image=$sample" --size 64x64 --out "$out/image_well.png"
 printf '%s' "== qvrscreenshot of that display: "
 "$tool" call "$plugins/qvrscreenshot.so" ScreenshotQVR --out "$out/screen.png"
+
+printf "%s" "== the reference of the seven, as the default host sees them: "
+"$tool" reference "$out/reference"
 
 echo "== qvrprocess run as a program:"
 "$plugins/qvrprocess.so"
