@@ -146,8 +146,29 @@ const ToolCase kCases[] = {
      {"call", "{codecs}", "EncodeBase64", "hex:00FFFE"}, 0,
      {R"("AP/+" (4 bytes, encoding ASCII 0x600))"}, true, nullptr},
     {"BinaryResultIsEscaped",
+     {"call", "{codecs}", "DecodeBase64", "AP/+"}, 0,
+     {R"("\x00\xFF\xFE" (3 bytes, encoding none 0xFFFF))"}, true, nullptr},
+    // Text prints as its characters, whatever encoding it converts from; only
+    // what would break the line or hide what it is comes escaped.
+    {"Utf8StringPrintsAsItsCharacters",
+     {"call", "{codecs}", "DecodeBase64", "Y2Fmw6k=", "UTF-8"}, 0,
+     {R"("café" (5 bytes, encoding UTF-8 0x8000100))"}, true, nullptr},
+    {"Utf8EscapesQuotesBackslashesAndControls",
+     {"call", "{codecs}", "DecodeBase64", "YQkiClwNf8KF4oCow6k=", "UTF-8"}, 0,
+     {R"("a\t\"\n\\\r\x7F\u0085\u2028é" (14 bytes, encoding UTF-8 0x8000100))"}, true, nullptr},
+    {"Utf8InvalidSequencesKeepTheirBytes",
+     {"call", "{codecs}", "DecodeBase64", "wIDDKO2ggPSQgICEw6nD", "UTF-8"}, 0,
+     {R"("\xC0\x80\xC3(\xED\xA0\x80\xF4\x90\x80\x80\x84é\xC3" (15 bytes, encoding UTF-8 0x8000100))"}, true,
+     nullptr},
+    {"Latin1PrintsConverted",
      {"call", "{codecs}", "DecodeBase64", "AP/+", "Latin-1"}, 0,
-     {R"("\x00\xFF\xFE" (3 bytes, encoding Latin-1 0x201))"}, true, nullptr},
+     {R"("\x00ÿþ" (3 bytes, encoding Latin-1 0x201))"}, true, nullptr},
+    {"Windows1252PrintsConverted",
+     {"call", "{codecs}", "DecodeBase64", "gIU=", "Windows-1252"}, 0,
+     {R"("€…" (2 bytes, encoding Windows-1252 0x500))"}, true, nullptr},
+    {"AsciiWithAByteBeyondItPrintsAsBytes",
+     {"call", "{codecs}", "DecodeBase64", "YYA=", "ASCII"}, 0,
+     {R"("a\x80" (2 bytes, encoding ASCII 0x600))"}, true, nullptr},
     {"IntegerArgumentSetsTheLineWrap",
      {"call", "{codecs}", "EncodeBase64", "abcdef", "4"}, 0,
      {R"("YWJj\r\nZGVm\r\n" (12 bytes, encoding ASCII 0x600))"}, true, nullptr},
@@ -286,6 +307,58 @@ const ToolCase kCases[] = {
     {"ScreenStringsAreEmptyWithTheirSizesZeroed",
      {"call", "{screenshot}", "ScreenshotStringQVR", "640", "480", "2560"}, 0,
      {"nil", "Width = 0", "Height = 0", "RowBytes = 0"}, true, nullptr},
+    // By name, byref variables may be left out, before other parameters too.
+    {"GlobalByRefParametersLeftOut",
+     {"call", "{screenshot}", "ScreenshotStringQVR"}, 0,
+     {"nil", "Width = 0", "Height = 0", "RowBytes = 0"}, true, nullptr},
+    {"ByRefParametersLeftOutBeforeAValueParameter",
+     {"call", "{screenshot}", "screenshotstringdisplayqvr", "0"}, 0,
+     {"nil", "Width = 0", "Height = 0", "RowBytes = 0"}, true, nullptr},
+    {"ByRefParametersGivenInOrder",
+     {"call", "{screenshot}", "ScreenshotStringDisplayQVR", "7", "8", "9", "0"}, 0,
+     {"nil", "Width = 0", "Height = 0", "RowBytes = 0"}, true, nullptr},
+    {"ByRefParametersHalfGivenExitTwo",
+     {"call", "{screenshot}", "ScreenshotStringDisplayQVR", "7", "0"}, 2, {}, true,
+     "no registered global method ScreenshotStringDisplayQVR takes 2 argument(s)"},
+    {"ByRefInitialValuesReachTheMethod",
+     {"call", "{probe}", "ProbeCounterQVR.Bracket", "x", "9"}, 0,
+     {"true", R"(name = "[x]" (3 bytes, encoding UTF-8 0x8000100))", "length = 3"}, true, nullptr},
+    // Properties, through their getters and setters as a program's reads and
+    // assignments go; an assignment prints what reading gives afterwards.
+    {"PropertyReadThroughItsGetter",
+     {"call", "{process}", "EnvironmentQVR.Count", "new"}, 0, {"0"}, true, nullptr},
+    {"PropertyWrittenReadsBackThroughTheGetter",
+     {"call", "{probe}", "ProbeCounterQVR.Scaled=57", "new"}, 0, {"50"}, true, nullptr},
+    {"PropertyInInstanceDataWrittenAndRead",
+     {"call", "{probe}", "ProbeCounterQVR.Level=-3", "new"}, 0, {"-3"}, true, nullptr},
+    {"StringPropertyKeepsItsReference",
+     {"call", "{probe}", "ProbeCounterQVR.Title=café", "new"}, 0,
+     {R"("café" (5 bytes, encoding UTF-8 0x8000100))"}, true, nullptr},
+    {"ObjectPropertyHoldsANewObject",
+     {"call", "{probe}", "ProbeCounterQVR.Partner=new", "new"}, 0, {"ProbeCounterQVR", "  Serial = 2"}, false,
+     nullptr},
+    {"SharedPropertyReadWithoutAnInstance",
+     {"call", "{probe}", "ProbeCounterQVR.Limit"}, 0, {"300"}, true, nullptr},
+    {"SharedPropertyWrittenReadsBack",
+     {"call", "{probe}", "ProbeCounterQVR.limit=750"}, 0, {"700"}, true, nullptr},
+    {"ReadOnlyPropertyIsNotWritten",
+     {"call", "{probe}", "ProbeCounterQVR.Doubled=4", "new"}, 2, {}, true,
+     "cannot set ProbeCounterQVR.Doubled: it has no setter (read-only)"},
+    {"UnknownPropertyNamesThoseTheClassHas",
+     {"call", "{probe}", "ProbeCounterQVR.Colour=1", "new"}, 2, {}, true,
+     "the class ProbeCounterQVR has no property Colour; it has the properties Serial, Level, Ratio, Label"},
+    {"UnknownMemberNamesThePropertiesToo",
+     {"call", "{process}", "EnvironmentQVR.Cnt", "new"}, 2, {}, true,
+     "has no method Cnt, shared or on an instance, nor a property; it has the properties Count"},
+    {"PropertyValueOfTheWrongTypeExitsTwo",
+     {"call", "{probe}", "ProbeCounterQVR.Level=high", "new"}, 2, {}, true,
+     "\"high\" for parameter Level as Integer: expected an integer"},
+    {"PropertyNeedsItsInstance",
+     {"call", "{probe}", "ProbeCounterQVR.Level"}, 2, {}, true, "is a property of an instance"},
+    {"SharedPropertyTakesNoInstance",
+     {"call", "{probe}", "ProbeCounterQVR.Limit", "new"}, 2, {}, true, "is a shared property"},
+    {"PropertyOfNilRaises",
+     {"call", "{probe}", "ProbeCounterQVR.Level", "nil"}, 1, {}, true, "exception NilObjectException"},
     {"ClassMethodOnNilRaisesWithoutReachingThePlugin",
      {"call", "{probe}", "ProbeCounterQVR.Bump", "nil", "1"}, 1, {}, true, "exception NilObjectException"},
     // The application object is the program's own; it is not given.
@@ -325,9 +398,10 @@ const ToolCase kCases[] = {
     {"RotatedTextOnNilGraphicsRaises",
      {"call", "{text}", "Graphics.DrawRotatedTextQVR", "nil", "30", "abc", "1", "2"}, 1, {}, true,
      "exception NilObjectException: Graphics is nil (error 0)"},
+    // The variables print after the exception too, as the method left them.
     {"MeasuringOnAGraphicsObjectRefuses",
-     {"call", "{text}", "Graphics.MeasureRotatedTextQVR", "graphics:10x10", "abc", "5", "6"}, 1, {}, true,
-     "exception UnsupportedOperationException: Not supported on Linux (error 0)"},
+     {"call", "{text}", "Graphics.MeasureRotatedTextQVR", "graphics:10x10", "abc", "5", "6"}, 1,
+     {"Width = 0", "Height = 0"}, true, "exception UnsupportedOperationException: Not supported on Linux (error 0)"},
     // Plug-ins loaded beside the one called live in the same process, in
     // either scope, and each keeps its own members.
     {"WithLoadsMorePlugInsIntoTheProcessGlobally",
@@ -401,14 +475,26 @@ protected:
         return pixels;
     }
 
-    static Outcome Run(std::vector<std::string> args) {
+    static Outcome Run(std::vector<std::string> args, const std::string& input = {}) {
         for (std::string& a : args) {
             if (a == kCodecsToken) a = kCodecs;
+            if (a == kUtilToken) a = kUtil;
+            if (a == kProcessToken) a = kProcess;
             if (a == kScreenshotToken) a = kScreenshot;
             if (a == kFacetKitToken) a = kFacetKit;
             for (size_t at; (at = a.find("{dir}")) != std::string::npos;) a.replace(at, 5, dir_);
         }
-        return RunTool(args);
+        return RunTool(args, input);
+    }
+
+    static std::string FileBytes(const std::string& name) {
+        std::string bytes;
+        if (FILE* file = std::fopen(In(name).c_str(), "rb")) {
+            char chunk[4096];
+            for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, got);
+            std::fclose(file);
+        }
+        return bytes;
     }
 
     static std::string dir_;
@@ -449,6 +535,70 @@ TEST_F(PictureFiles, TimeGoesToStandardErrorAsOneLine) {
     EXPECT_EQ(outcome.out, "picture 3x1\n") << "without --out a picture shows its size";
     EXPECT_TRUE(std::regex_match(outcome.err, std::regex("time: wall [0-9]+\\.[0-9]{3} s, user [0-9]+\\.[0-9]{3} s\n")))
         << outcome.err;
+}
+
+// --out with a string or memory block writes its bytes, to a file or (as -)
+// to standard output alone, so that the tool sits in a pipe.
+TEST_F(PictureFiles, StringAndBlockResultsGoOutAsTheirBytes) {
+    const std::string bytes("\x00\xFF\xFEhello\n", 9);
+    const std::string base64 = "AP/+aGVsbG8K";  // of those bytes
+    FILE* file = std::fopen(In("bytes.bin").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+        const char* written;  // the file --out names, or null
+        std::string writtenBytes;
+        const char* errHas;
+    };
+    const Case cases[] = {
+        {"a file encoded into a file",
+         {"call", "{codecs}", "EncodeBase64", "file:{dir}/bytes.bin", "0", "--out", "{dir}/bytes.b64"}, "", 0,
+         "string of 12 bytes, encoding ASCII 0x600\n", "bytes.b64", base64, nullptr},
+        {"and decoded again to standard output",
+         {"call", "{codecs}", "DecodeBase64", "file:{dir}/bytes.b64", "--out", "-"}, "", 0, bytes, nullptr, "", nullptr},
+        {"standard input decoded to standard output",
+         {"call", "{codecs}", "DecodeBase64", "file:-", "--out", "-"}, base64, 0, bytes, nullptr, "", nullptr},
+        {"standard input encoded into a file",
+         {"call", "{codecs}", "EncodeBase64", "file:-", "--out", "{dir}/piped.b64"}, bytes, 0,
+         "string of 12 bytes, encoding ASCII 0x600\n", "piped.b64", base64, nullptr},
+        {"a memory block from a file into a file",
+         {"call", "{util}", "CloneMemoryBlockQVR", "file:{dir}/bytes.bin", "--out", "{dir}/block.bin"}, "", 0,
+         "memoryblock of 9 bytes\n", "block.bin", bytes, nullptr},
+        {"a memory block to standard output",
+         {"call", "{util}", "CloneMemoryBlockQVR", "file:{dir}/bytes.bin", "--out", "-"}, "", 0, bytes, nullptr, "",
+         nullptr},
+        {"byref values go to standard error beside the bytes",
+         {"call", "{screenshot}", "ScreenshotStringQVR", "--out", "-"}, "", 0, "", nullptr, "", "Width = 0"},
+        {"a number has no bytes to write",
+         {"call", "{process}", "CountProcessesQVR", "--out", "{dir}/count"}, "", 1, "0\n", nullptr, "",
+         "the result is not a picture, string or memory block"},
+        {"a file that is not there",
+         {"call", "{codecs}", "EncodeBase64", "file:{dir}/none.bin", "--out", "-"}, "", 2, "", nullptr, "",
+         "cannot read"},
+        {"an unwritable path",
+         {"call", "{codecs}", "EncodeBase64", "abc", "--out", "{dir}/no/such/file"}, "", 2,
+         "string of 4 bytes, encoding ASCII 0x600\n", nullptr, "", "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome outcome = Run(c.args, c.input);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_EQ(outcome.out, c.out);
+        if (c.written) {
+            EXPECT_EQ(FileBytes(c.written), c.writtenBytes);
+        }
+        if (c.errHas) {
+            EXPECT_NE(outcome.err.find(c.errHas), std::string::npos) << outcome.err;
+        } else {
+            EXPECT_EQ(outcome.err, "");
+        }
+    }
 }
 
 struct PictureRefusal {

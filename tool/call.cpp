@@ -5,15 +5,24 @@
 // convention, and what it hands back is read through the host. The host's
 // reference ledger then tells whether the plug-in kept or dropped a
 // reference it should not have.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classes/application.h"
 #include "classes/arrays.h"
+#include "classes/memoryblocks.h"
 #include "classes/objects.h"
+#include "classes/strings.h"
 #include "core/host.h"
 #include "graphics/pictures.h"
 #include "graphics/png.h"
@@ -30,12 +39,21 @@ namespace {
 using tavhost::Host;
 
 // What a call is made on: a registered global method, or a method of a host
-// class with its instance.
+// class with its instance; or a property of a class, read or (with
+// `assigned`) written and read back.
 struct Target {
     TAVIfunction function = nullptr;
     tavhost::Declaration declaration;
     bool onInstance = false;
+    const tavhost::PropertySpec* property = nullptr;
+    std::optional<std::string> assigned;
 };
+
+// Whether a bare name fits `argumentCount` arguments, byref parameters
+// left out included.
+bool Fits(const tavhost::Declaration& declaration, size_t argumentCount) {
+    return tavhost::FitArguments(declaration, argumentCount) != tavhost::ArgumentFit::None;
+}
 
 using MethodsOfName = std::vector<std::pair<const tavhost::Declaration*, TAVIfunction>>;
 
@@ -49,12 +67,8 @@ Target PickMethod(const tavhost::HostClass& cls, const std::string& member, cons
     std::string registered;
     for (const auto& [declaration, function] : candidates) {
         registered += "\n  registered: " + cls.name() + "." + tavhost::CanonicalText(*declaration);
-        size_t required = 0;
-        for (const tavhost::Parameter& p : declaration->parameters)
-            if (!p.defaultValue && !p.optional && !p.byRef) ++required;
-        bool fits = exact ? tavhost::SameSignature(*declaration, *wanted)
-                          : argumentCount >= required && argumentCount <= declaration->parameters.size();
-        if (fits) return Target{function, *declaration, onInstance};
+        bool fits = exact ? tavhost::SameSignature(*declaration, *wanted) : Fits(*declaration, argumentCount);
+        if (fits) return Target{function, *declaration, onInstance, nullptr, std::nullopt};
     }
     Fail("the class " + cls.name() + " has no " + (onInstance ? "method " : "shared method ") + member + " taking " +
          std::to_string(argumentCount) + " argument(s)" + (onInstance ? " besides its instance" : "") + registered);
@@ -63,25 +77,81 @@ Target PickMethod(const tavhost::HostClass& cls, const std::string& member, cons
 // A program reaches its application object without naming it.
 bool IsApplicationClass(const tavhost::HostClass& cls) { return &cls == tavhost::ApplicationClass(); }
 
+bool IsIdentifier(std::string_view text) {
+    if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+// "; it has the properties Count, Name" for a message about a member the class lacks.
+std::string PropertiesOf(const tavhost::HostClass& cls) {
+    std::vector<std::string> names;
+    for (const tavhost::PropertySpec* p : cls.AllProperties()) names.push_back(p->name);
+    if (names.empty()) return "; it has no properties";
+    std::string text = "; it has the properties ";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
+    return text;
+}
+
+// "EnvironmentQVR.Count" read, or "ProbeCounterQVR.Level=5" written: a shared
+// property with no instance, or an instance property with the instance as the
+// one argument (none for the application class).
+Target ClassProperty(const tavhost::HostClass& cls, const std::string& name, std::optional<std::string> assigned,
+                     size_t argumentCount) {
+    const std::string shown = cls.name() + "." + name;
+    if (const tavhost::PropertySpec* shared = cls.FindSharedProperty(name)) {
+        if (argumentCount != 0) Fail(shown + " is a shared property: it takes no instance or other argument");
+        return Target{nullptr, {}, false, shared, std::move(assigned)};
+    }
+    const tavhost::PropertySpec* property = cls.FindProperty(name);
+    if (!property) Fail("the class " + cls.name() + " has no property " + name + PropertiesOf(cls));
+    const size_t wanted = IsApplicationClass(cls) ? 0 : 1;
+    if (argumentCount != wanted)
+        Fail(shown + (wanted ? " is a property of an instance, given as the one argument" : " takes no argument"));
+    return Target{nullptr, {}, true, property, std::move(assigned)};
+}
+
 // "StdinQVR.ReadInteger" or "Picture.RotateQVR": a shared method of the class
 // when it has one of that name, called with no instance; otherwise a method
 // of the class on the instance given as the first of the `argumentCount`,
-// or on the application object for the application class.
+// or on the application object for the application class. A class without
+// a method of that name may have a property of it; NAME=VALUE always writes one.
 Target ClassMethod(const tavhost::HostClass& cls, const std::string& member, size_t argumentCount) {
+    const size_t equals = member.find('=');
+    if (equals != std::string::npos && IsIdentifier(std::string_view(member).substr(0, equals)))
+        return ClassProperty(cls, member.substr(0, equals), member.substr(equals + 1), argumentCount);
     auto parsed = tavhost::ParseMethodDeclaration(member);
     const tavhost::Declaration* wanted = std::get_if<tavhost::Declaration>(&parsed);
     const std::string name = wanted ? wanted->name : member;
     const MethodsOfName shared = cls.SharedMethodsNamed(name);
     if (!shared.empty()) return PickMethod(cls, member, shared, argumentCount, false);
     const MethodsOfName methods = cls.MethodsNamed(name);
-    if (methods.empty()) Fail("the class " + cls.name() + " has no method " + name + ", shared or on an instance");
+    if (methods.empty() && IsIdentifier(member) && (cls.FindSharedProperty(member) || cls.FindProperty(member)))
+        return ClassProperty(cls, member, std::nullopt, argumentCount);
+    if (methods.empty())
+        Fail("the class " + cls.name() + " has no method " + name + ", shared or on an instance, nor a property" +
+             PropertiesOf(cls));
     if (IsApplicationClass(cls)) return PickMethod(cls, member, methods, argumentCount, true);
     if (argumentCount == 0) Fail(cls.name() + "." + member + " is called on an instance, given as the first argument");
     return PickMethod(cls, member, methods, argumentCount - 1, true);
 }
 
+// A registered global method: the one a full declaration names, or the first
+// of the name whose parameters take `argumentCount` arguments, byref ones
+// left out or not.
+const tavhost::CallableMethod* FindGlobalMethod(const std::string& methodName, size_t argumentCount) {
+    auto parsed = tavhost::ParseMethodDeclaration(methodName);
+    const tavhost::Declaration* wanted = std::get_if<tavhost::Declaration>(&parsed);
+    if (wanted && (wanted->hasParameterList || !wanted->returnType.empty()))
+        return tavhost::Registry::Instance().FindMethod(methodName, argumentCount);
+    for (const tavhost::CallableMethod& m : tavhost::Registry::Instance().methods())
+        if (tavhost::EqualsNoCase(m.declaration.name, methodName) && Fits(m.declaration, argumentCount)) return &m;
+    return nullptr;
+}
+
 Target GlobalMethod(const std::string& methodName, size_t argumentCount) {
-    const tavhost::CallableMethod* method = tavhost::Registry::Instance().FindMethod(methodName, argumentCount);
+    const tavhost::CallableMethod* method = FindGlobalMethod(methodName, argumentCount);
     if (!method) {
         std::string message = "no registered global method " + methodName + " takes " +
                               std::to_string(argumentCount) + " argument(s)";
@@ -89,7 +159,7 @@ Target GlobalMethod(const std::string& methodName, size_t argumentCount) {
             if (tavhost::EqualsNoCase(m.declaration.name, methodName)) message += "\n  registered: " + m.text;
         Fail(message);
     }
-    return Target{method->function, method->declaration, false};
+    return Target{method->function, method->declaration, false, nullptr, std::nullopt};
 }
 
 // The instance of a class method, from its argument text (png:PATH for a
@@ -123,12 +193,33 @@ int PrintItems(TAVIobjectStruct* list, const std::string& method) {
                          item.raised->message.c_str(), static_cast<long>(item.raised->errorNumber));
             return kFailed;
         }
-        std::string text = tavtool::DescribeValue(item.result.type(), item.result.slot());
+        std::string text = DescribeValue(item.result.type(), item.result.slot());
         for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
             text.insert(at + 1, "  ");
         std::printf("%s(%d) = %s\n", target.declaration.name.c_str(), static_cast<int>(i), text.c_str());
     }
     return kDone;
+}
+
+// Writes `bytes` to standard output ("-") or a file; the exit status the
+// writing calls for. The bytes go from where the host keeps them, in one pass.
+int WriteBytes(std::string_view bytes, const std::string& path) {
+    const bool toStandardOutput = path == "-";
+    std::fflush(stdout);
+    const int fd = toStandardOutput ? STDOUT_FILENO : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool written = fd >= 0;
+    for (size_t done = 0; written && done < bytes.size();) {
+        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) written = false;
+        else done += static_cast<size_t>(put);
+    }
+    if (!written) std::fprintf(stderr, "tavtool: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    if (!toStandardOutput && fd >= 0 && close(fd) != 0 && written) {
+        std::fprintf(stderr, "tavtool: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        written = false;
+    }
+    return written ? kDone : kBadUsage;
 }
 
 // Writes a picture and its mask; the exit status the writing calls for.
@@ -144,6 +235,42 @@ int WritePicture(TAVIobjectStruct* object, const std::string& path, const char* 
         return kBadUsage;
     }
     return kDone;
+}
+
+// --out: a picture as PNG, a string or memory block as its bytes.
+int WriteResult(const tavhost::Result& result, const std::string& path) {
+    // A nil string is the empty one to a program.
+    if (result.type().category == tavhost::TypeCategory::String) {
+        const tavhost::HostString* live = tavhost::LiveString(result.string(), "tavtool");
+        return WriteBytes(live ? live->view() : std::string_view(), path);
+    }
+    TAVIobjectStruct* object = result.object();
+    if (object && tavhost::ClassName(object) == tavhost::kMemoryBlockClassName)
+        return WriteBytes(tavhost::MemoryBlockView(object), path);
+    if (result.type().category != tavhost::TypeCategory::Object || (object && !tavhost::IsPicture(object))) {
+        std::fprintf(stderr, "tavtool: the result is not a picture, string or memory block, nothing written to %s\n",
+                     path.c_str());
+        return kFailed;
+    }
+    return WritePicture(object, path, "the result");
+}
+
+// A property read, or written and then read back.
+tavhost::Invocation AccessProperty(const tavhost::HostClass& cls, const Target& target, TAVIobjectStruct* instance) {
+    const std::string shown = cls.name() + "." + target.property->name;
+    if (target.assigned) {
+        tavhost::Invocation set =
+            tavhost::WritePropertyOf(*target.property, instance, !target.onInstance, *target.assigned);
+        if (!set.called()) Fail("cannot set " + shown + ": " + set.refusal);
+        if (set.raised) return set;
+    }
+    tavhost::Invocation read = tavhost::ReadPropertyOf(*target.property, instance, !target.onInstance);
+    if (!read.called()) {
+        // A write-only property written is done; it has nothing to show.
+        if (target.assigned) return tavhost::Invocation{};
+        Fail("cannot read " + shown + ": " + read.refusal);
+    }
+    return read;
 }
 
 }  // namespace
@@ -187,21 +314,23 @@ int Call(const Options& options) {
         // anything the tool reports about the call, on either stream.
         std::fflush(stdout);
         tavhost::Invocation invocation =
-            target->onInstance ? tavhost::InvokeOn(instance, target->function, target->declaration, arguments)
-                               : tavhost::Invoke(target->function, target->declaration, arguments);
+            target->property ? AccessProperty(*cls, *target, instance)
+            : target->onInstance ? tavhost::InvokeOn(instance, target->function, target->declaration, arguments)
+                                 : tavhost::Invoke(target->function, target->declaration, arguments);
         std::fflush(stdout);
         if (!invocation.called()) Fail(invocation.refusal);
         if (options.time)
             std::fprintf(stderr, "time: wall %.3f s, user %.3f s\n", invocation.wallSeconds,
                          invocation.userSeconds);
-        if (!invocation.raised) {
-            PrintResult(invocation.result);
-            tavtool::PrintByRef(invocation.byRef);
-            if (!options.items.empty()) writing = PrintItems(invocation.result.object(), options.items);
-        }
+        // With --out -, standard output carries the result's bytes and nothing else.
+        const bool bytesOut = options.out == "-";
+        if (!invocation.raised && options.out.empty()) PrintResult(invocation.result);
+        else if (!invocation.raised && !bytesOut) PrintResult(invocation.result, stdout, false);
+        // A program sees its variables after a call that raised as well.
+        PrintByRef(invocation.byRef, bytesOut ? stderr : stdout);
+        if (!invocation.raised && !options.items.empty()) writing = PrintItems(invocation.result.object(), options.items);
         std::fflush(stdout);
-        if (!invocation.raised && !options.out.empty())
-            writing = WritePicture(invocation.result.object(), options.out, "the result");
+        if (!invocation.raised && !options.out.empty()) writing = WriteResult(invocation.result, options.out);
         if (!options.outSelf.empty()) {
             int selfWriting = WritePicture(instance, options.outSelf, "the instance");
             if (writing == kDone) writing = selfWriting;

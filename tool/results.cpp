@@ -39,22 +39,91 @@ std::string DescribeEncoding(uint32_t code) {
     return Hex(code);
 }
 
-// Printable ASCII as is, line ends and other bytes escaped, so that a result
+// The escape of a byte, or of a code point below 0x80, that does not show as itself.
+void EscapeByte(std::string& out, unsigned char c) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '"' || c == '\\') (out += '\\') += static_cast<char>(c);
+    else if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
+    else {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02X", c);
+        out += escape;
+    }
+}
+
+// Raw bytes: printable ASCII as is, every other byte escaped, so that a result
 // of raw bytes stays one line.
-std::string Quoted(std::string_view bytes) {
+std::string QuotedBytes(std::string_view bytes) {
     std::string out = "\"";
-    for (unsigned char c : bytes) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '"' || c == '\\') (out += '\\') += static_cast<char>(c);
-        else if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
-        else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            out += escape;
+    for (unsigned char c : bytes) EscapeByte(out, c);
+    return out + "\"";
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `s` and its
+// code point; 0 when it is not one (overlong, a surrogate, past U+10FFFF, cut short).
+size_t Utf8Sequence(std::string_view s, uint32_t& code) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    size_t length;
+    uint32_t least;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, least = 0x80, code = lead & 0x1Fu;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, least = 0x800, code = lead & 0x0Fu;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, least = 0x10000, code = lead & 0x07u;
+    else return 0;
+    if (s.size() < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = code << 6 | (byte(i) & 0x3Fu);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+// Characters that would end the line on some terminals, or reorder what
+// follows them: C1 controls, the line and paragraph separators, and the
+// direction marks, embeddings, overrides and isolates.
+bool HiddenControl(uint32_t code) {
+    return (code >= 0x80 && code <= 0x9F) || code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
+// UTF-8 text: its characters as they are, with the escapes above.
+std::string QuotedText(std::string_view utf8) {
+    std::string out = "\"";
+    for (size_t at = 0; at < utf8.size();) {
+        uint32_t code = 0;
+        const size_t length = Utf8Sequence(utf8.substr(at), code);
+        if (length <= 1) {
+            EscapeByte(out, static_cast<unsigned char>(utf8[at]));
+            ++at;
+            continue;
         }
+        if (HiddenControl(code)) {
+            char escape[12];
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(code));
+            out += escape;
+        } else {
+            out.append(utf8, at, length);
+        }
+        at += length;
     }
     return out + "\"";
+}
+
+// A host string as a person reads it: as characters when its encoding has
+// them, else as bytes.
+std::string QuotedString(std::string_view bytes, uint32_t encoding) {
+    if (encoding == kTAVIEncodingUTF8) return QuotedText(bytes);
+    std::string utf8;
+    if (encoding != kTAVIEncodingNone && tavhost::ConvertBytes(bytes, encoding, kTAVIEncodingUTF8, utf8))
+        return QuotedText(utf8);
+    return QuotedBytes(bytes);
 }
 
 template <class Number>
@@ -72,21 +141,10 @@ std::string DescribeObject(TAVIobjectStruct* object) {
     if (!cls) return text;
     for (const tavhost::PropertySpec* declared : cls->AllProperties()) {
         text += "\n  " + declared->name + " = ";
-        tavhost::PropertyValue value;
-        if (!tavhost::ReadProperty(object, *declared, value)) {
-            text += "(not readable)";
-            continue;
-        }
-        const tavhost::CallType type = tavhost::CallTypeOf(declared->type, false);
-        tavhost::Slot slot{};
-        if (value.reference) slot.pointer = const_cast<void*>(value.reference->handle);
-        else if (type.category == TypeCategory::Real && type.bits == 32) slot.f32 = static_cast<float>(value.real);
-        else if (type.category == TypeCategory::Real) slot.f64 = value.real;
-        else slot.SetBits(static_cast<uint64_t>(value.integer), type.bits);
-        text += DescribeValue(type, slot, false);
-        // The reference the read handed over goes once the value is shown.
-        if (value.reference)
-            tavhost::Host::Instance().ledger().Release(value.reference->handle, value.reference->kind, "tavtool");
+        // The reference the read handed over goes with the value, once shown.
+        const tavhost::Invocation read = tavhost::ReadPropertyOf(*declared, object, false);
+        if (!read.called() || read.raised) text += "(not readable)";
+        else text += DescribeValue(read.result.type(), read.result.slot(), false);
     }
     return text;
 }
@@ -130,7 +188,7 @@ std::string DescribePicture(TAVIpictureStruct* picture) {
     return text;
 }
 
-std::string DescribeValue(const tavhost::CallType& type, const tavhost::Slot& slot, bool expand) {
+std::string DescribeValue(const tavhost::CallType& type, const tavhost::Slot& slot, bool expand, bool bytesShown) {
     switch (type.category) {
         case TypeCategory::Void: return {};
         case TypeCategory::Signed: return std::to_string(slot.Signed(type.bits));
@@ -146,15 +204,21 @@ std::string DescribeValue(const tavhost::CallType& type, const tavhost::Slot& sl
         case TypeCategory::String: {
             auto* string = static_cast<TAVIstringStruct*>(slot.pointer);
             if (!string) return "nil";
-            const std::string bytes = tavhost::Bytes(string);
-            return Quoted(bytes) + " (" + std::to_string(bytes.size()) + " bytes, encoding " +
-                   DescribeEncoding(tavhost::Encoding(string)) + ")";
+            const tavhost::HostString* live = tavhost::LiveString(string, "tavtool");
+            const std::string_view bytes = live ? live->view() : std::string_view();
+            const uint32_t encoding = tavhost::Encoding(string);
+            const std::string size =
+                std::to_string(bytes.size()) + " bytes, encoding " + DescribeEncoding(encoding);
+            return bytesShown ? QuotedString(bytes, encoding) + " (" + size + ")" : "string of " + size;
         }
         case TypeCategory::Object: {
             auto* object = static_cast<TAVIobjectStruct*>(slot.pointer);
             if (!object) return "nil";
             if (tavhost::IsPicture(object)) return DescribePicture(object);
-            if (tavhost::ClassName(object) == tavhost::kMemoryBlockClassName) return DescribeMemoryBlock(object);
+            if (tavhost::ClassName(object) == tavhost::kMemoryBlockClassName)
+                return bytesShown ? DescribeMemoryBlock(object)
+                                  : "memoryblock of " + std::to_string(tavhost::MemoryBlockView(object).size()) +
+                                        " bytes";
             if (!expand) return tavhost::ClassName(object);
             return tavhost::IsArray(object) ? DescribeArray(object) : DescribeObject(object);
         }
@@ -163,22 +227,22 @@ std::string DescribeValue(const tavhost::CallType& type, const tavhost::Slot& sl
             auto* text = static_cast<RuntimeText*>(slot.pointer);
             if (!text) return "nil";
             const std::string utf8 = tavhost::TextUTF8(text);
-            return Quoted(utf8) + " (" + std::to_string(utf8.size()) + " bytes, Text)";
+            return QuotedText(utf8) + " (" + std::to_string(utf8.size()) + " bytes, Text)";
         }
         case TypeCategory::Currency: break;
     }
     return {};
 }
 
-void PrintResult(const tavhost::Result& result) {
+void PrintResult(const tavhost::Result& result, std::FILE* to, bool bytesShown) {
     if (result.type().category == TypeCategory::Void) return;
-    std::printf("%s\n", DescribeValue(result.type(), result.slot()).c_str());
+    std::fprintf(to, "%s\n", DescribeValue(result.type(), result.slot(), true, bytesShown).c_str());
 }
 
-void PrintByRef(const std::vector<tavhost::ByRefValue>& byRef) {
+void PrintByRef(const std::vector<tavhost::ByRefValue>& byRef, std::FILE* to) {
     for (const tavhost::ByRefValue& variable : byRef)
-        std::printf("%s = %s\n", variable.name.c_str(),
-                    DescribeValue(variable.value.type(), variable.value.slot()).c_str());
+        std::fprintf(to, "%s = %s\n", variable.name.c_str(),
+                     DescribeValue(variable.value.type(), variable.value.slot()).c_str());
 }
 
 }  // namespace tavtool

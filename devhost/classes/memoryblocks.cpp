@@ -184,6 +184,12 @@ void* MemoryBlockData(TAVImemoryBlockStruct* handle) {
     return block ? block->data : nullptr;
 }
 
+std::string_view MemoryBlockView(TAVImemoryBlockStruct* handle) {
+    MemoryBlockObject* block = LiveBlock(handle, "MemoryBlockView");
+    if (!block || !block->data || block->size <= 0) return {};
+    return {static_cast<const char*>(block->data), static_cast<size_t>(block->size)};
+}
+
 std::string MemoryBlockBytes(TAVImemoryBlockStruct* handle) {
     MemoryBlockObject* block = LiveBlock(handle, "MemoryBlockBytes");
     if (!block || !block->data || block->size <= 0) return std::string();

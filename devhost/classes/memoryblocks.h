@@ -3,6 +3,7 @@
 #ifndef TAVORA_DEVHOST_CLASSES_MEMORYBLOCKS_H
 #define TAVORA_DEVHOST_CLASSES_MEMORYBLOCKS_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,18 @@ namespace tavhost {
 // cannot allocate it.
 TAVImemoryBlockStruct* NewMemoryBlock(std::string_view bytes);
 std::string MemoryBlockBytes(TAVImemoryBlockStruct* block);
+// The block's bytes where they lie, valid while the block lives and keeps its size.
+std::string_view MemoryBlockView(TAVImemoryBlockStruct* block);
 // Where the block's data lies, as the host knows it whatever its version.
 void* MemoryBlockData(TAVImemoryBlockStruct* block);
+
+namespace services {
+
+// A block of `size` zero bytes, owned by the caller; null for a negative size
+// or when the host cannot allocate it.
+TAVImemoryBlockStruct* NewMemoryBlock(int32_t size);
+
+}  // namespace services
 
 }  // namespace tavhost
 

@@ -1,11 +1,14 @@
 #include "invoke/arguments.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "classes/arrays.h"
 #include "classes/encodings.h"
@@ -97,10 +100,59 @@ std::optional<Whole> ParseWhole(std::string_view text, bool colour) {
     return w;
 }
 
+// An open file descriptor, closed when it goes.
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd > STDIN_FILENO) close(fd);
+    }
+};
+
+// Reads `path` ("-" for standard input) into the storage that `make(size)`
+// hands out for its whole size. A regular file is read straight into it,
+// with no copy between; a pipe, whose size is known only at its end, first
+// into a buffer.
+template <class Make>
+void ReadFileInto(const std::string& path, Make make) {
+    OpenFile file{path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) Refuse("cannot read " + path + ": " + std::strerror(errno));
+    auto failed = [&]() { Refuse("cannot read " + path + ": " + std::strerror(errno)); };
+    struct stat status {};
+    if (fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        const uint64_t size = static_cast<uint64_t>(status.st_size);
+        if (size > INT32_MAX) Refuse(path + " holds more than the host's 2 GiB a value can have");
+        char* at = make(static_cast<size_t>(size));
+        for (size_t done = 0; done < size;) {
+            const ssize_t got = read(file.fd, at + done, size - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) failed();
+            if (got == 0) Refuse(path + " became shorter while it was read");
+            done += static_cast<size_t>(got);
+        }
+        return;
+    }
+    std::string buffer;
+    size_t used = 0;
+    for (;;) {
+        if (used == buffer.size()) buffer.resize(std::max<size_t>(buffer.size() * 2, 1 << 16));
+        const ssize_t got = read(file.fd, &buffer[used], buffer.size() - used);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed();
+        if (got == 0) break;
+        used += static_cast<size_t>(got);
+        if (used > INT32_MAX) Refuse(path + " holds more than the host's 2 GiB a value can have");
+    }
+    char* at = make(used);
+    if (used) std::memcpy(at, buffer.data(), used);
+}
+
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Refuse("cannot read " + path + ": " + std::strerror(errno));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    ReadFileInto(path, [&](size_t size) {
+        bytes.resize(size);
+        return &bytes[0];
+    });
+    return bytes;
 }
 
 // Pairs of hex digits, which spaces and colons may separate: "00 FF", "de:ad".
@@ -210,6 +262,11 @@ TAVIobjectStruct* ArgumentValues::TextEncoding(uint32_t code) {
     return objects_.back();
 }
 
+TAVIstringStruct* ArgumentValues::Adopt(TAVIstringStruct* string) {
+    if (string) strings_.push_back(string);
+    return string;
+}
+
 TAVIobjectStruct* ArgumentValues::Keep(TAVIobjectStruct* object) {
     if (object) objects_.push_back(object);
     return object;
@@ -262,6 +319,40 @@ std::optional<WrittenBytes> BytesFromText(std::string_view text) {
     return WrittenBytes{std::string(text), false};
 }
 
+bool IsFile(std::string_view text) { return text.substr(0, 5) == "file:"; }
+
+// A file's bytes read into a host string of their size, without encoding;
+// one reference for the caller.
+TAVIstringStruct* StringFromFile(const Parameter& p, const std::string& path) {
+    TAVIstringStruct* string = nullptr;
+    ReadFileInto(path, [&](size_t size) {
+        HostString* made = MakeString(nullptr, static_cast<uint32_t>(size), kTAVIEncodingNone);
+        if (!made) Refuse("the host cannot make a string of " + std::to_string(size) + " bytes for " +
+                          DescribeParameter(p));
+        string = &made->record;
+        return made->mutableBytes();
+    });
+    return string;
+}
+
+// A file's bytes read into a memory block of their size; one reference for the caller.
+TAVIobjectStruct* MemoryBlockFromFile(const Parameter& p, const std::string& path) {
+    TAVIobjectStruct* block = nullptr;
+    try {
+        ReadFileInto(path, [&](size_t size) {
+            block = services::NewMemoryBlock(static_cast<int32_t>(size));
+            if (!block) Refuse("the host cannot make a memory block of " + std::to_string(size) + " bytes for " +
+                               DescribeParameter(p));
+            // A block of no bytes may have no data to read into.
+            return size ? static_cast<char*>(MemoryBlockData(block)) : nullptr;
+        });
+    } catch (...) {
+        if (block) Host::Instance().Release(block);
+        throw;
+    }
+    return block;
+}
+
 }  // namespace
 
 Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::string& text, ArgumentValues& values) {
@@ -295,6 +386,10 @@ Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::strin
         case TypeCategory::Text: {
             // Only the exact word: "NIL" is three bytes of text, not a missing string.
             if (text == "nil") return slot;
+            if (type.category == TypeCategory::String && IsFile(text)) {
+                slot.pointer = values.Adopt(StringFromFile(p, text.substr(5)));
+                return slot;
+            }
             std::optional<WrittenBytes> written = BytesFromText(text);
             if (!written) return bad("pairs of hex digits after hex:");
             if (type.category == TypeCategory::Text) slot.pointer = values.Text(written->bytes);
@@ -326,6 +421,10 @@ Slot ArgumentFromText(const Parameter& p, const CallType& type, const std::strin
             if (type.folderItem) {
                 if (!HasPrefix(text, "path:")) return bad("path:PATH or nil");
                 slot.pointer = values.Keep(NewFolderItem(text.substr(5)));
+                return slot;
+            }
+            if (type.memoryBlock && IsFile(text)) {
+                slot.pointer = values.Keep(MemoryBlockFromFile(p, text.substr(5)));
                 return slot;
             }
             if (type.memoryBlock) {

@@ -1,7 +1,7 @@
 // Arguments from text: each reads as its parameter's declared type, the way a
 // person writes a value of that type at a command line.
-//   String        the bytes as UTF-8; hex:DIGITS or file:PATH for raw bytes
-//                 without encoding; nil for no string; text:BYTES for bytes
+//   String        the bytes as UTF-8; hex:DIGITS or file:PATH (file:- for
+//                 standard input) for raw bytes without encoding; nil for no string; text:BYTES for bytes
 //                 that would otherwise look like a prefix or nil
 //   integers      42, -7, &hFF, 0xFF, &o17, &b101, within the type's range
 //   Color         &cRRGGBB, &cRRGGBBAA or an integer
@@ -52,7 +52,8 @@ public:
     TAVIstringStruct* String(std::string_view bytes, uint32_t encoding);
     RuntimeText* Text(std::string_view utf8);
     TAVIobjectStruct* TextEncoding(uint32_t code);
-    // Takes over the caller's reference on a value made elsewhere.
+    // Take over the caller's reference on a value made elsewhere.
+    TAVIstringStruct* Adopt(TAVIstringStruct* string);
     TAVIobjectStruct* Keep(TAVIobjectStruct* object);
     void ReleaseAll();
     // Hands every reference held to the caller, without releasing any.

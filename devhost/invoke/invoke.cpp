@@ -74,6 +74,12 @@ Invocation Call(TAVIfunction function, const Declaration& declaration, const std
         invocation.refusal = text + " takes " + std::to_string(parameters.size()) + " argument(s)";
         return invocation;
     }
+    // The argument each parameter takes, if any; a call that fits neither way
+    // is read in order, and the first parameter left without a value refuses it.
+    const bool byRefLeftOut = FitArguments(declaration, arguments.size()) == ArgumentFit::ByRefLeftOut;
+    std::vector<const std::string*> argumentOf(parameters.size(), nullptr);
+    for (size_t i = 0, next = 0; i < parameters.size() && next < arguments.size(); ++i)
+        if (!(byRefLeftOut && parameters[i].byRef)) argumentOf[i] = &arguments[next++];
     const CallType resultType = CallTypeOf(declaration.returnType, declaration.returnsArray);
     if (!Readable(resultType)) {
         invocation.refusal = "cannot read a result of type " + declaration.returnType;
@@ -106,7 +112,7 @@ Invocation Call(TAVIfunction function, const Declaration& declaration, const std
             // The initial value of a byref variable belongs to the variable.
             ArgumentValues initial;
             ArgumentValues& owner = p.byRef ? initial : values;
-            if (i < arguments.size()) slots[i] = ArgumentFromText(p, type, arguments[i], owner);
+            if (argumentOf[i]) slots[i] = ArgumentFromText(p, type, *argumentOf[i], owner);
             else if (p.defaultValue || p.optional) slots[i] = DefaultArgument(p, type, owner);
             // A variable left out starts as a program's fresh one: zero, false or nil.
             else if (p.byRef) slots[i] = Slot{};
@@ -160,7 +166,113 @@ Invocation Call(TAVIfunction function, const Declaration& declaration, const std
     return invocation;
 }
 
+// A property's value in the word a result of its type keeps it in.
+Slot SlotOf(const PropertyValue& value, const CallType& type) {
+    Slot slot{};
+    if (value.reference) slot.pointer = const_cast<void*>(value.reference->handle);
+    else if (type.category == TypeCategory::Real && type.bits == 32) slot.f32 = static_cast<float>(value.real);
+    else if (type.category == TypeCategory::Real) slot.f64 = value.real;
+    else slot.SetBits(static_cast<uint64_t>(value.integer), type.bits);
+    return slot;
+}
+
+// The live object behind an instance property's instance; null for a shared
+// property. False, with the invocation told why, when there is none.
+bool PropertyObject(TAVIobjectStruct* instance, bool shared, HostObject*& object, Invocation& invocation) {
+    object = nullptr;
+    if (shared) return true;
+    if (!instance) {
+        invocation.raised = RaisedException{"NilObjectException", "", 0};
+        return false;
+    }
+    object = LiveObject(instance, "property");
+    if (!object) invocation.refusal = "the instance is not a live object";
+    return object != nullptr;
+}
+
 }  // namespace
+
+ArgumentFit FitArguments(const Declaration& declaration, size_t count) {
+    const std::vector<Parameter>& parameters = declaration.parameters;
+    if (count > parameters.size()) return ArgumentFit::None;
+    auto leftOutFine = [](const Parameter& p) { return p.defaultValue || p.optional || p.extends || p.byRef; };
+    bool inOrder = true;
+    for (size_t i = count; i < parameters.size(); ++i) inOrder = inOrder && leftOutFine(parameters[i]);
+    if (inOrder) return ArgumentFit::InOrder;
+    size_t values = 0;
+    bool valuesFit = true;
+    for (const Parameter& p : parameters) {
+        if (p.byRef) continue;
+        if (values++ >= count) valuesFit = valuesFit && leftOutFine(p);
+    }
+    return valuesFit && count <= values ? ArgumentFit::ByRefLeftOut : ArgumentFit::None;
+}
+
+Invocation ReadPropertyOf(const PropertySpec& property, TAVIobjectStruct* instance, bool shared) {
+    Invocation invocation;
+    const CallType type = CallTypeOf(property.type, false);
+    if (!Readable(type)) {
+        invocation.refusal = "a value of type " + property.type + " cannot be read here";
+        return invocation;
+    }
+    HostObject* object = nullptr;
+    if (!PropertyObject(instance, shared, object, invocation)) return invocation;
+    PropertyValue value;
+    Host::Instance().CallBegins();
+    const bool read = shared ? property.access && property.access->Get(nullptr, value)
+                             : ReadProperty(instance, property, value);
+    Host::Instance().CallEnds();
+    invocation.raised = TakeException();
+    invocation.result = Result(type, SlotOf(value, type));
+    if (invocation.raised) invocation.result.Release();
+    else if (!read) invocation.refusal = "it has no getter (write-only)";
+    return invocation;
+}
+
+Invocation WritePropertyOf(const PropertySpec& property, TAVIobjectStruct* instance, bool shared,
+                           const std::string& text) {
+    Invocation invocation;
+    const CallType type = CallTypeOf(property.type, false);
+    if (!Readable(type)) {
+        invocation.refusal = "a value of type " + property.type + " cannot be written here";
+        return invocation;
+    }
+    HostObject* object = nullptr;
+    if (!PropertyObject(instance, shared, object, invocation)) return invocation;
+    Parameter parameter;
+    parameter.name = property.name;
+    parameter.type = property.type;
+    ArgumentValues values;
+    PropertyValue value;
+    try {
+        const Slot slot = ArgumentFromText(parameter, type, text, values);
+        switch (type.category) {
+            case TypeCategory::String:
+            case TypeCategory::Object:
+                // The store borrows the value, which the argument set keeps until then.
+                if (slot.pointer)
+                    value.reference = Host::Instance().ledger().Find(
+                        slot.pointer, type.category == TypeCategory::String ? ValueKind::String : ValueKind::Object,
+                        "property");
+                break;
+            case TypeCategory::Real: value.real = type.bits == 32 ? slot.f32 : slot.f64; break;
+            case TypeCategory::Signed: value.integer = slot.Signed(type.bits); break;
+            case TypeCategory::Pointer: value.integer = static_cast<int64_t>(reinterpret_cast<intptr_t>(slot.pointer)); break;
+            default: value.integer = static_cast<int64_t>(slot.Unsigned(type.bits)); break;
+        }
+    } catch (ArgumentRefused& refused) {
+        invocation.refusal = std::move(refused.message);
+        return invocation;
+    }
+    Host::Instance().CallBegins();
+    bool written = false;
+    if (property.access) written = property.access->Set(object, value);
+    else if (object) written = (WriteTableValue(*object, property.name, value), true);
+    Host::Instance().CallEnds();
+    invocation.raised = TakeException();
+    if (!written && !invocation.raised) invocation.refusal = "it has no setter (read-only)";
+    return invocation;
+}
 
 CallType CallTypeOf(std::string_view typeName, bool isArray) {
     if (isArray) return {TypeCategory::Object, 32, false};

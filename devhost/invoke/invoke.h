@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "classes/exceptions.h"
+#include "classes/objects.h"
 #include "language/declaration.h"
 #include "language/types.h"
 #include "registry/registry.h"
@@ -124,8 +125,17 @@ struct Invocation {
     bool called() const { return refusal.empty(); }
 };
 
-// Calls `method` with one text per leading parameter; the parameters left out
-// take their declared defaults, and byref ones without a default start empty.
+// How a number of arguments meets a declaration's parameters. In order, the
+// parameters left out at the end taking their defaults (byref ones without a
+// default starting empty); or, when that leaves a parameter without a value,
+// only the parameters that are not byref, in order, every byref variable
+// starting empty, as a program that has no use for them passes fresh ones.
+enum class ArgumentFit { None, InOrder, ByRefLeftOut };
+ArgumentFit FitArguments(const Declaration& declaration, size_t count);
+
+// Calls `method` with one text per parameter as FitArguments places them; the
+// parameters left out take their declared defaults, and byref ones without a
+// default start empty.
 Invocation Invoke(const CallableMethod& method, const std::vector<std::string>& arguments);
 // Calls any function of the host's calling convention that `declaration` describes.
 Invocation Invoke(TAVIfunction function, const Declaration& declaration, const std::vector<std::string>& arguments);
@@ -133,6 +143,16 @@ Invocation Invoke(TAVIfunction function, const Declaration& declaration, const s
 // as the host calls instance methods and class extensions.
 Invocation InvokeOn(TAVIobjectStruct* instance, TAVIfunction function, const Declaration& declaration,
                     const std::vector<std::string>& arguments);
+
+// A property as a program reads it, `instance.Name`, or `Class.Name` for a
+// shared one (`instance` null): the value as a result of the property's type,
+// carrying the reference the read handed over. A nil instance of an instance
+// property raises NilObjectException, as the host does.
+Invocation ReadPropertyOf(const PropertySpec& property, TAVIobjectStruct* instance, bool shared);
+// Stores `text`, read as the property's type as an argument is, the way
+// `instance.Name = value` does; refused for a property without a setter.
+Invocation WritePropertyOf(const PropertySpec& property, TAVIobjectStruct* instance, bool shared,
+                           const std::string& text);
 
 }  // namespace tavhost
 
