@@ -154,7 +154,7 @@ def balanced_end(text, start):
 def mutants_of(path):
     """Every mutant of one file: dicts of file, line (1-based), column,
     operator, original text and replacement."""
-    text = (ROOT / path).read_text()
+    text = source_text(path)
     lines = text.split("\n")
     view = code_view(lines)
     found = []
@@ -227,7 +227,8 @@ def mutants_of(path):
 def library_files(library):
     files = []
     for pattern in LIBRARIES[library][0]:
-        files += sorted(str(p.relative_to(ROOT)) for p in ROOT.glob(pattern))
+        files += sorted(str(p.relative_to(ROOT)) for p in ROOT.glob(pattern)
+                        if source_bytes(str(p.relative_to(ROOT))) is not None)
     return files
 
 
@@ -237,7 +238,7 @@ def sample(library, per_library, seed):
     candidates = {f: mutants_of(f) for f in files}
     if per_library is None:
         return [m for f in files for m in candidates[f]]
-    weights = {f: len((ROOT / f).read_text().split("\n")) for f in files if candidates[f]}
+    weights = {f: len(source_text(f).split("\n")) for f in files if candidates[f]}
     total = sum(weights.values()) or 1
     rng = random.Random(f"{seed}:{library}")
     chosen = []
@@ -269,21 +270,55 @@ def run(command, timeout=None, **kwargs):
         return None, output
 
 
-def copy_tree():
-    """The tracked files as they stand now, into the scratch tree. A file
-    whose bytes differ is written anew, so that it is newer than anything
-    built from it (a mutant left by a run that was stopped included); the
-    others keep their time, so that the build stays incremental."""
-    listed = subprocess.run(["git", "ls-files", "-z"], cwd=ROOT, capture_output=True, check=True).stdout
-    for name in listed.decode().split("\0"):
-        if not name or not (ROOT / name).is_file():
+# With --committed, files are read as the last commit holds them, so that
+# work in progress in the checkout does not reach the sample.
+COMMITTED = {}
+
+
+def source_bytes(name):
+    """A tracked file's bytes: as committed with --committed, else as it stands."""
+    if COMMITTED:
+        return COMMITTED.get(name)
+    path = ROOT / name
+    return path.read_bytes() if path.is_file() else None
+
+
+def read_committed():
+    listed = subprocess.run(["git", "ls-tree", "-r", "-z", "HEAD"], cwd=ROOT, capture_output=True,
+                            check=True).stdout
+    for entry in listed.decode().split("\0"):
+        if not entry:
             continue
-        source, target = ROOT / name, TREE / name
-        if target.is_file() and target.read_bytes() == source.read_bytes():
+        info, name = entry.split("\t", 1)
+        mode, kind, blob = info.split()
+        if kind == "blob":
+            COMMITTED[name] = (subprocess.run(["git", "cat-file", "blob", blob], cwd=ROOT, capture_output=True,
+                                              check=True).stdout, mode == "100755")
+
+
+def copy_tree():
+    """The tracked files, into the scratch tree. A file whose bytes differ is
+    written anew, so that it is newer than anything built from it (a mutant
+    left by a run that was stopped included); the others keep their time, so
+    that the build stays incremental."""
+    listed = subprocess.run(["git", "ls-files", "-z"], cwd=ROOT, capture_output=True, check=True).stdout
+    names = list(COMMITTED) if COMMITTED else listed.decode().split("\0")
+    for name in names:
+        got = source_bytes(name)
+        if not name or got is None:
+            continue
+        data, executable = got if COMMITTED else (got, os.access(ROOT / name, os.X_OK))
+        target = TREE / name
+        if target.is_file() and target.read_bytes() == data:
             continue
         target.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copyfile(source, target)
-        shutil.copymode(source, target)
+        target.write_bytes(data)
+        target.chmod(0o755 if executable else 0o644)
+
+
+def source_text(name):
+    got = source_bytes(name)
+    return (got[0] if COMMITTED else got).decode()
 
 
 def configure():
@@ -336,7 +371,7 @@ class Display:
 def relocate(mutant, reach=40):
     """Points a recorded mutant at the line nearest its old one that still
     holds its original text at its column; False when none does."""
-    lines = (ROOT / mutant["file"]).read_text().split("\n")
+    lines = source_text(mutant["file"]).split("\n")
     column, original = mutant["column"], mutant["original"]
     for distance in range(reach + 1):
         for number in (mutant["line"] - distance, mutant["line"] + distance):
@@ -362,7 +397,7 @@ def apply(mutant):
 
 
 def restore(mutant):
-    shutil.copy(ROOT / mutant["file"], TREE / mutant["file"])
+    (TREE / mutant["file"]).write_text(source_text(mutant["file"]))
     # Newer than what the mutant built, so that it is built again.
     os.utime(TREE / mutant["file"])
     APPLIED.unlink()
@@ -426,11 +461,15 @@ def main():
     parser.add_argument("--timeout", type=int, default=300, help="seconds a test program may run")
     parser.add_argument("--table", help="write the table and the survivors there")
     parser.add_argument("--list", action="store_true", help="print the sample and stop")
+    parser.add_argument("--committed", action="store_true",
+                        help="mutate the files as the last commit holds them, not as they stand in the checkout")
     parser.add_argument("--retry", action="store_true",
                         help="run again the recorded survivors not listed as equivalent, found again by their text "
                              "where the file has moved; the table then counts the recorded results")
     args = parser.parse_args()
 
+    if args.committed:
+        read_committed()
     libraries = [l for l in args.libraries.split(",") if l]
     for library in libraries:
         if library not in LIBRARIES:

@@ -2,6 +2,7 @@
 // answers of everything that has no meaning on this system, the refused
 // assignments kept in Lasterror, the empty environment, the scheduling
 // priority of processes and the name of the calling thread.
+#include <dirent.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -336,6 +337,23 @@ TEST_P(ProcessMembers, ArgumentsOfTheRunningProgramAreUTF8Strings) {
     }
     EXPECT_THAT(read, ElementsAreArray(OwnCommandLine()));
     host().Release(arguments);
+}
+
+// The open descriptors of this process.
+size_t OpenDescriptors() {
+    size_t count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds)) ++count;
+        closedir(fds);
+    }
+    return count;
+}
+
+TEST_P(ProcessMembers, ReadingTheArgumentsLeavesNoFileOpen) {
+    auto arguments = Member<TAVIarrayStruct* (*)(TAVIobjectStruct*)>("Application", "ArgumentsQVR as String()");
+    const size_t before = OpenDescriptors();
+    for (int i = 0; i < 5; ++i) host().Release(arguments(tavhost::TheApplication()));
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_P(ProcessMembers, CurrentProcessIDAndPriorityOfThisProcess) {
