@@ -3,10 +3,13 @@
 // capture reads the screen in one request, and on one without, where GDK
 // copies it tile by tile.
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "private_display.h"
 #include "screenshot_fixture.h"
@@ -47,13 +50,44 @@ private:
 
 [[maybe_unused]] const ::testing::Environment* const gScreen = ::testing::AddGlobalTestEnvironment(new Screen);
 
-// What a capture of that part of the screen shows.
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
+
+// What a capture of that rectangle shows: the screen's pixels, and opaque
+// black where it reaches past the screen's edges.
 tavhost::Pixels ScreenArea(int left, int top, int width, int height) {
     tavhost::Pixels pixels(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels.at(x, y) = 0xFF000000 | ScreenColour(left + x, top + y);
+        for (int x = 0; x < width; ++x) {
+            const int64_t sx = int64_t(left) + x, sy = int64_t(top) + y;
+            const bool onScreen = sx >= 0 && sy >= 0 && sx < kScreenWidth && sy < kScreenHeight;
+            pixels.at(x, y) = onScreen ? kOpaqueBlack | ScreenColour(int(sx), int(sy)) : kOpaqueBlack;
+        }
     return pixels;
 }
+
+// Counts what GLib's log gets while it lives (GDK's warnings and criticals
+// among it), instead of printing it.
+class LogCounter {
+public:
+    LogCounter() : previous_(g_log_set_default_handler(&Count, this)) {}
+    ~LogCounter() { g_log_set_default_handler(previous_, nullptr); }
+    LogCounter(const LogCounter&) = delete;
+    LogCounter& operator=(const LogCounter&) = delete;
+
+    int messages() const { return messages_; }
+    const std::string& last() const { return last_; }
+
+private:
+    static void Count(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self) {
+        auto* counter = static_cast<LogCounter*>(self);
+        ++counter->messages_;
+        counter->last_ = std::string(domain ? domain : "") + ": " + (message ? message : "");
+    }
+
+    GLogFunc previous_;
+    int messages_ = 0;
+    std::string last_;
+};
 
 // ---------------------------------------------------------------------------
 // Captures of the painted screen.
@@ -65,7 +99,7 @@ struct Area {
 struct CaptureCase {
     const char* what;
     Area asked;                 // the arguments of ScreenshotRectQVR
-    std::optional<Area> shown;  // the part of the screen the picture shows; none for nil
+    std::optional<Area> shown;  // the rectangle the picture shows, which may reach past the screen; none for nil
 };
 
 void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.what; }
@@ -74,7 +108,9 @@ class Captures : public ScreenshotTest, public ::testing::WithParamInterface<Cap
 
 TEST_P(Captures, ShowExactlyThatPartOfTheScreen) {
     const CaptureCase& c = GetParam();
+    LogCounter log;
     Held picture(Rect(c.asked.left, c.asked.top, c.asked.width, c.asked.height));
+    EXPECT_EQ(log.messages(), 0) << "GDK said: " << log.last();
     if (!c.shown) {
         EXPECT_FALSE(picture);
         return;
@@ -98,18 +134,33 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"minus one height right of the left edge", {0, 0, 25, -1}, Area{0, 0, 25, H}},
         // A -1 stands for the root's full width or height wherever the
         // area starts, so away from the edge it reaches past the screen.
-        CaptureCase{"minus one width from a left past 0 passes the edge", {10, 0, -1, 10}, std::nullopt},
-        CaptureCase{"minus one height from a top past 0 passes the edge", {0, 5, 10, -1}, std::nullopt},
+        CaptureCase{"minus one width from a left past 0 passes the edge", {10, 0, -1, 10}, Area{10, 0, W, 10}},
+        CaptureCase{"minus one height from a top past 0 passes the edge", {0, 5, 10, -1}, Area{0, 5, 10, H}},
+        // Past an edge, the picture has the size asked: what is on the
+        // screen, and black beyond.
+        CaptureCase{"past the right edge", {W - 5, 0, 10, 10}, Area{W - 5, 0, 10, 10}},
+        CaptureCase{"past the bottom", {0, H - 5, 10, 10}, Area{0, H - 5, 10, 10}},
+        CaptureCase{"left of the screen", {-5, 0, 10, 10}, Area{-5, 0, 10, 10}},
+        CaptureCase{"above the screen", {0, -1, 10, 10}, Area{0, -1, 10, 10}},
+        CaptureCase{"across the top left corner", {-3, -4, 10, 10}, Area{-3, -4, 10, 10}},
+        CaptureCase{"across the bottom right corner", {W - 4, H - 3, 10, 10}, Area{W - 4, H - 3, 10, 10}},
+        CaptureCase{"across the top right corner", {W - 2, -2, 4, 4}, Area{W - 2, -2, 4, 4}},
+        CaptureCase{"the screen with a frame all round", {-7, -5, W + 14, H + 10}, Area{-7, -5, W + 14, H + 10}},
+        CaptureCase{"one pixel of the screen in a corner", {-9, H - 1, 10, 10}, Area{-9, H - 1, 10, 10}},
+        // Nil where GDK makes no pixbuf: a size it refuses, or nothing of the
+        // rectangle on the screen.
         CaptureCase{"minus two is no stand-in", {0, 0, -2, 10}, std::nullopt},
         CaptureCase{"no width", {0, 0, 0, 10}, std::nullopt},
         CaptureCase{"no height", {0, 0, 10, 0}, std::nullopt},
-        CaptureCase{"past the right edge", {W - 5, 0, 10, 10}, std::nullopt},
-        CaptureCase{"past the bottom", {0, H - 5, 10, 10}, std::nullopt},
-        CaptureCase{"left of the screen", {-5, 0, 10, 10}, std::nullopt},
-        CaptureCase{"above the screen", {0, -1, 10, 10}, std::nullopt},
         CaptureCase{"wholly outside", {1000, 1000, 10, 10}, std::nullopt},
+        CaptureCase{"right beside the left edge", {-10, 0, 10, 10}, std::nullopt},
+        CaptureCase{"right below the bottom edge", {0, H, 10, 10}, std::nullopt},
+        CaptureCase{"wholly above, however wide", {-5, -20, W + 10, 20}, std::nullopt},
         CaptureCase{"left plus width past 32 bits", {0x7FFFFFF0, 0, 0x20, 1}, std::nullopt},
-        CaptureCase{"larger than the screen", {0, 0, 100000, 100000}, std::nullopt}),
+        CaptureCase{"the lowest left, ending left of the screen", {INT32_MIN, 0, INT32_MAX, 1}, std::nullopt},
+        CaptureCase{"larger than the host's pictures", {0, 0, 100000, 100000}, std::nullopt},
+        CaptureCase{"larger than the host's pictures from a negative origin", {-50000, -50000, 100000, 100000},
+                    std::nullopt}),
     [](const auto& info) { return tavtest::CaseName(info.param.what); });
 
 TEST_F(ScreenshotTest, TheWholeScreenThreeWays) {

@@ -21,21 +21,11 @@ constexpr int32_t kRootSide = -1;
 // TAVIBuildPictureFromBuffer's pixel type for rows of packed R, G, B bytes.
 constexpr int32_t kPixelTypePackedRGB = 1;
 
-struct Area {
-    int32_t left, top, width, height;
-};
+using screenshot::ScreenArea;
 
 // The root window of the display the host opened. Null while none is open
 // (a console host, a desktop one without X), where GDK would only complain.
 GdkWindow* HostRootWindow() { return gdk_display_get_default() ? gdk_get_default_root_window() : nullptr; }
-
-// GDK copies any rectangle of a window, making up the pixels past its edges
-// (and all of them left of or above it): only an area wholly on the root
-// window is a picture of the screen.
-bool OnRootWindow(const Area& area, int rootWidth, int rootHeight) {
-    return area.width > 0 && area.height > 0 && area.left >= 0 && area.top >= 0 &&
-           int64_t(area.left) + area.width <= rootWidth && int64_t(area.top) + area.height <= rootHeight;
-}
 
 // The pixbuf's pixels as a new host picture. A root window's pixbuf has the
 // host's own layout, 3-byte RGB pixels; one with an alpha byte is packed
@@ -122,7 +112,7 @@ void DropCopyEvents(GdkDisplay* display) {
 
 // The shared image holding the area, read in one request; null where the
 // area cannot be read that way, and GDK's own copy is left to try.
-GdkImage* CopyInOneRequest(GdkWindow* root, const Area& area) {
+GdkImage* CopyInOneRequest(GdkWindow* root, const ScreenArea& area) {
     GdkImage* image = SharedImageFor(root, area.width, area.height);
     if (!image) return nullptr;
     GdkImage* copied = gdk_drawable_copy_to_image(root, image, area.left, area.top, 0, 0, area.width, area.height);
@@ -145,6 +135,41 @@ TAVIpictureStruct* PictureOf(const GdkImage* image) {
     return TAVIBuildPictureFromBuffer(rows.width, rows.height, kPixelTypePackedRGB, packed.get(), rowBytes);
 }
 
+// A picture of an area reaching past the screen: GDK would leave the pixels
+// it cannot read as whatever its memory held (and warn for a negative
+// origin), so only the part on the screen is read, in the same one request
+// or GDK copy, into rows cleared to black, which the host's RGB pixels show
+// opaque.
+TAVIpictureStruct* FramedPicture(GdkWindow* root, const ScreenArea& area, const ScreenArea& part) {
+    const int64_t rowBytes = int64_t(screenshot::kPackedRGBBytes) * area.width;
+    if (rowBytes * area.height > INT32_MAX) return nullptr;
+    fmFreeMemoryLater packed(AllocateClearMemory(rowBytes * area.height));
+    if (!packed.Get()) return nullptr;
+    uint8_t* const at = static_cast<uint8_t*>(packed.Get()) + int64_t(part.top - area.top) * rowBytes +
+                        int64_t(part.left - area.left) * screenshot::kPackedRGBBytes;
+    if (const GdkImage* image = CopyInOneRequest(root, part)) {
+        const screenshot::ScreenRows rows{static_cast<const uint8_t*>(image->mem), image->width, image->height,
+                                          image->bpl};
+        if (!screenshot::ScreenRowsValid(rows) || rows.width != part.width || rows.height != part.height)
+            return nullptr;
+        screenshot::PackScreenRows(rows, at, int32_t(rowBytes));
+    } else {
+        GdkPixbuf* pixbuf =
+            gdk_pixbuf_get_from_drawable(nullptr, root, nullptr, part.left, part.top, 0, 0, part.width, part.height);
+        if (!pixbuf) return nullptr;
+        const screenshot::PixbufRows rows{gdk_pixbuf_get_pixels(pixbuf), gdk_pixbuf_get_width(pixbuf),
+                                          gdk_pixbuf_get_height(pixbuf), gdk_pixbuf_get_rowstride(pixbuf),
+                                          gdk_pixbuf_get_n_channels(pixbuf)};
+        const bool fits = gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB &&
+                          gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && screenshot::PixbufRowsValid(rows) &&
+                          rows.width == part.width && rows.height == part.height;
+        if (fits) screenshot::PackRGBRows(rows, at, int32_t(rowBytes));
+        g_object_unref(pixbuf);
+        if (!fits) return nullptr;
+    }
+    return TAVIBuildPictureFromBuffer(area.width, area.height, kPixelTypePackedRGB, packed.Get(), int32_t(rowBytes));
+}
+
 }  // namespace
 
 TAVIpictureStruct* ScreenshotRectQVR(int32_t left, int32_t top, int32_t width, int32_t height) {
@@ -152,8 +177,12 @@ TAVIpictureStruct* ScreenshotRectQVR(int32_t left, int32_t top, int32_t width, i
     if (!root) return nullptr;
     int rootWidth = 0, rootHeight = 0;
     gdk_drawable_get_size(root, &rootWidth, &rootHeight);
-    const Area area{left, top, width == kRootSide ? rootWidth : width, height == kRootSide ? rootHeight : height};
-    if (!OnRootWindow(area, rootWidth, rootHeight)) return nullptr;
+    const ScreenArea area{left, top, width == kRootSide ? rootWidth : width, height == kRootSide ? rootHeight : height};
+    // GDK gives no pixbuf for an empty size, nor for a rectangle with nothing
+    // of it on the screen; it is not asked, as it would complain.
+    ScreenArea part{};
+    if (!screenshot::OnScreenPart(area, rootWidth, rootHeight, part)) return nullptr;
+    if (part.width != area.width || part.height != area.height) return FramedPicture(root, area, part);
     if (const GdkImage* image = CopyInOneRequest(root, area)) return PictureOf(image);
     GdkPixbuf* pixbuf =
         gdk_pixbuf_get_from_drawable(nullptr, root, nullptr, area.left, area.top, 0, 0, area.width, area.height);

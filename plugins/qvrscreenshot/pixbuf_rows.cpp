@@ -1,5 +1,6 @@
 #include "pixbuf_rows.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace screenshot {
@@ -48,6 +49,16 @@ bool ScreenRowsValid(const ScreenRows& in) {
 
 void PackScreenRows(const ScreenRows& in, uint8_t* out, int32_t outRowBytes) {
     PackRows<kBlueFirst>(in.pixels, in.width, in.height, in.bytesPerLine, kScreenPixelBytes, out, outRowBytes);
+}
+
+bool OnScreenPart(const ScreenArea& asked, int32_t screenWidth, int32_t screenHeight, ScreenArea& part) {
+    if (asked.width <= 0 || asked.height <= 0) return false;
+    const int64_t left = std::max<int64_t>(asked.left, 0), top = std::max<int64_t>(asked.top, 0);
+    const int64_t right = std::min<int64_t>(int64_t(asked.left) + asked.width, screenWidth);
+    const int64_t bottom = std::min<int64_t>(int64_t(asked.top) + asked.height, screenHeight);
+    if (left >= right || top >= bottom) return false;
+    part = ScreenArea{int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)};
+    return true;
 }
 
 }  // namespace screenshot

@@ -52,6 +52,19 @@ bool ScreenRowsValid(const ScreenRows& in);
 // apart (at least 3 x width); the unused byte and row padding stay behind.
 void PackScreenRows(const ScreenRows& in, uint8_t* out, int32_t outRowBytes);
 
+// A rectangle of screen pixels: its top left corner and its size.
+struct ScreenArea {
+    int32_t left;
+    int32_t top;
+    int32_t width;
+    int32_t height;
+};
+
+// The part of `asked` (of a positive size) that lies on a screen of
+// `screenWidth` x `screenHeight` pixels, in screen coordinates; false when
+// none of it does. Edges are summed in 64 bits, where no 32-bit corner wraps.
+bool OnScreenPart(const ScreenArea& asked, int32_t screenWidth, int32_t screenHeight, ScreenArea& part);
+
 }  // namespace screenshot
 
 #endif
