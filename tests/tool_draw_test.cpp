@@ -250,6 +250,8 @@ TEST_F(DrawTool, AnOpenMenuIsCapturedBelowOrBesideThePressedButton) {
         // The button, pressed, at the top left.
         EXPECT_EQ(p.at(0, 0), kBlack);
         EXPECT_EQ(p.at(1, 11), kBevelGrey) << "drawn pressed while its menu is open";
+        EXPECT_EQ(p.at(30, 21), kBlack) << "the button's bottom edge, whole";
+        EXPECT_EQ(p.at(59, 11), kBlack) << "the button's right edge, whole";
         // The menu where it opens: something of it in every row of its first column.
         const int menuX = c.below ? 0 : 60, menuY = c.below ? 22 : 0;
         ASSERT_GT(c.below ? p.height : p.width, c.below ? 22 + 20 : 60 + 20) << "room for three rows";
@@ -257,6 +259,8 @@ TEST_F(DrawTool, AnOpenMenuIsCapturedBelowOrBesideThePressedButton) {
         for (int y = menuY; y < p.height; ++y)
             for (int x = menuX; x < p.width; ++x) shown += p.at(x, y) != kMidGrey;
         EXPECT_GT(shown, (p.height - menuY) * (p.width - menuX) / 2) << "the menu covers its place";
+        // The picture ends where the menu does.
+        EXPECT_NE(c.below ? p.at(menuX + 2, p.height - 1) : p.at(p.width - 1, menuY + 2), kMidGrey);
     }
 }
 
