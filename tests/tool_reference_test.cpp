@@ -271,6 +271,40 @@ TEST_F(Reference, EveryLinkAndPictureResolves) {
     EXPECT_GT(members, 250u);
 }
 
+// Each control the host lists shows its pictures from the gallery, PNG files
+// in the reference's own folder.
+TEST_F(Reference, ControlsShowTheirGalleryPictures) {
+    ASSERT_FALSE(screen_->name().empty()) << "no X server of our own";
+    std::vector<Section> sections = Sections(Page("current", "libTWFacetKit"));
+    size_t controls = 0, shownPictures = 0;
+    std::map<std::string, std::vector<Listed>> listed = ParseListing(listing_.out);
+    for (const Listed& record : listed["libTWFacetKit"]) {
+        if (record.kind != "control") continue;
+        ++controls;
+        const Section* shown = nullptr;
+        for (const Section& s : sections)
+            if (s.name == record.name) shown = &s;
+        ASSERT_NE(shown, nullptr) << record.name;
+        size_t pictures = 0;
+        const std::string src = "<img src=\"";
+        for (size_t at = shown->html.find(src); at != std::string::npos; at = shown->html.find(src, at + 1)) {
+            const std::string file = shown->html.substr(at + src.size(), shown->html.find('"', at + src.size()) - at - src.size());
+            EXPECT_EQ(file.rfind("gallery/", 0), 0u) << file;
+            EXPECT_EQ(ReadFile(dir_ + "/current/" + file).substr(0, 8), "\x89PNG\r\n\x1A\n") << file;
+            const size_t alt = shown->html.find(" alt=\"", at);
+            EXPECT_EQ(shown->html.compare(alt + 6, record.name.size() + 2, record.name + ", "), 0)
+                << record.name << " shows " << file;
+            ++pictures;
+            ++shownPictures;
+        }
+        EXPECT_GE(pictures, 1u) << record.name;
+    }
+    EXPECT_EQ(controls, 8u);
+    // Every picture drawn is shown, once.
+    EXPECT_EQ(shownPictures, size_t(std::distance(fs::directory_iterator(dir_ + "/current/gallery"),
+                                                  fs::directory_iterator())));
+}
+
 // Each member and each record says what it does, and what it can raise.
 TEST_F(Reference, EveryMemberIsDescribed) {
     const std::regex member(R"re(<div class="member" id="[^"]*">\n<p><span class="kind">[^<]*</span> <code class="decl">([^<]*)</code></p>\n<p class="what">([^<]*)</p>)re");

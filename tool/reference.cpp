@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 
 #include "core/host.h"
 #include "descriptions.h"
+#include "gallery.h"
 #include "language/declaration.h"
 #include "language/names.h"
 #include "registry/registry.h"
@@ -448,7 +450,7 @@ struct IndexEntry {
 
 class Writer {
 public:
-    Writer(const Descriptions& descriptions, const std::vector<std::pair<std::string, std::string>>* gallery)
+    Writer(const Descriptions& descriptions, const std::vector<GalleryPicture>* gallery)
         : descriptions_(descriptions), gallery_(gallery) {}
 
     Page LibraryPage(const std::string& library, const std::vector<Entity>& entities,
@@ -459,7 +461,7 @@ private:
     std::string MemberHtml(Page& page, const Member& member, const std::string& anchor, const std::string& where,
                            const std::string& versions);
     const Descriptions& descriptions_;
-    const std::vector<std::pair<std::string, std::string>>* gallery_;  // (control, picture file) in DIR
+    const std::vector<GalleryPicture>* gallery_;  // files relative to DIR
     std::vector<IndexEntry> index_;
 };
 
@@ -559,10 +561,16 @@ Page Writer::LibraryPage(const std::string& library, const std::vector<Entity>& 
         if (entity.refused) sections += "<p class=\"note missing\">This host refused the record.</p>\n";
         if (entity.kind == RecordKind::Control && gallery_) {
             std::string figures;
-            for (const auto& [control, file] : *gallery_)
-                if (control == entity.name)
-                    figures += "<figure><img src=\"" + Escape(file) + "\" alt=\"" + Escape(control) +
-                               "\"><figcaption>" + Escape(file.substr(file.rfind('/') + 1)) + "</figcaption></figure>\n";
+            for (const GalleryPicture& picture : *gallery_) {
+                if (picture.control != entity.name) continue;
+                std::string values;
+                for (const std::string& value : picture.properties) values += (values.empty() ? "" : ", ") + value;
+                figures += "<figure><img src=\"" + Escape(picture.file) + "\" width=\"" +
+                           std::to_string(picture.width) + "\" height=\"" + std::to_string(picture.height) +
+                           "\" alt=\"" + Escape(picture.control + ", " + picture.state) + "\"><figcaption>" +
+                           Escape(picture.state) + (values.empty() ? "" : "<br>" + Escape(values)) +
+                           "</figcaption></figure>\n";
+            }
             if (!figures.empty()) sections += "<div class=\"gallery\">\n" + figures + "</div>\n";
         }
         for (size_t m = 0; m < entity.members.size(); ++m) {
@@ -666,10 +674,24 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
     if (!out) Fail("cannot write " + path.string(), kBadUsage);
 }
 
-// Pictures of the controls for their pages: (control, path relative to DIR).
-// The gallery of control pictures is not part of the tool yet; until it is,
-// controls are listed without pictures.
-std::vector<std::pair<std::string, std::string>> ControlGallery(const std::filesystem::path&) { return {}; }
+// The controls' pictures, drawn into DIR/gallery by the host as it stands,
+// with their files named relative to DIR. They need the display a desktop
+// host opens; without one the controls are shown without pictures.
+std::vector<GalleryPicture> ControlGallery(const Options& options, const Snapshot& chosen,
+                                           const std::filesystem::path& folder) {
+    bool controls = false;
+    for (const auto& [library, entities] : chosen)
+        for (const Entity& entity : entities) controls = controls || entity.kind == RecordKind::Control;
+    if (!controls) return {};
+    const char* display = std::getenv("DISPLAY");
+    if (options.config.app != tavhost::AppKind::Desktop || !display || !*display) {
+        std::fprintf(stderr, "tavtool: no display: the controls are shown without their pictures\n");
+        return {};
+    }
+    std::vector<GalleryPicture> pictures = RenderGallery((folder / "gallery").string());
+    for (GalleryPicture& picture : pictures) picture.file = "gallery/" + picture.file;
+    return pictures;
+}
 
 }  // namespace
 
@@ -693,7 +715,7 @@ int Reference(const Options& options) {
     std::error_code failed;
     std::filesystem::create_directories(folder, failed);
     if (failed) Fail("cannot make " + folder.string() + ": " + failed.message());
-    const auto gallery = ControlGallery(folder);
+    const std::vector<GalleryPicture> gallery = ControlGallery(options, chosen, folder);
 
     const std::string hostText = VersionText(options.config.version);
     Descriptions descriptions;
