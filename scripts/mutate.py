@@ -351,17 +351,21 @@ def test(programs, timeout):
 
 
 class Display:
-    """An Xvfb of the runner's own, for the tests that draw and capture."""
+    """An Xvfb of the runner's own, for the tests that draw and capture;
+    -noreset, as a server that resets when its last client leaves refuses a
+    client that connects just then."""
 
     def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x24", "-nolisten",
-                                         "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = os.read(read, 16).decode().strip()
-        os.close(read)
-        os.environ["DISPLAY"] = ":" + number
+        number = 99
+        while Path(f"/tmp/.X11-unix/X{number}").exists() or Path(f"/tmp/.X{number}-lock").exists():
+            number += 1
+        self.process = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                                         "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(40):
+            if Path(f"/tmp/.X11-unix/X{number}").exists():
+                break
+            time.sleep(0.25)
+        os.environ["DISPLAY"] = f":{number}"
 
     def stop(self):
         self.process.terminate()
