@@ -212,8 +212,8 @@ TEST_F(Reference, ShowsEveryMemberTheHostLists) {
                 const Section* shown = nullptr;
                 for (const Section& s : sections)
                     if (s.name == record.name) shown = &s;
-                ASSERT_NE(shown, nullptr) << host.version << " " << library << ": no section for " << record.kind
-                                          << " " << record.name;
+                ASSERT_NE(shown, nullptr)
+                    << host.version << " " << library << ": no section for " << record.kind << " " << record.name;
                 for (const std::string& member : record.members) {
                     ++members;
                     EXPECT_EQ(std::count(shown->declarations.begin(), shown->declarations.end(), member), 1)
@@ -264,7 +264,8 @@ TEST_F(Reference, EveryLinkAndPictureResolves) {
     for (const char* library : kLibraries) {
         const std::string html = Page("current", library);
         for (auto it = std::sregex_iterator(html.begin(), html.end(), member); it != std::sregex_iterator(); ++it) {
-            EXPECT_EQ(followed.count(std::string(library) + ".html#" + (*it)[1].str()), 1u) << library << " " << (*it)[1];
+            EXPECT_EQ(followed.count(std::string(library) + ".html#" + (*it)[1].str()), 1u)
+                << library << " " << (*it)[1];
             ++members;
         }
     }
@@ -288,7 +289,8 @@ TEST_F(Reference, ControlsShowTheirGalleryPictures) {
         size_t pictures = 0;
         const std::string src = "<img src=\"";
         for (size_t at = shown->html.find(src); at != std::string::npos; at = shown->html.find(src, at + 1)) {
-            const std::string file = shown->html.substr(at + src.size(), shown->html.find('"', at + src.size()) - at - src.size());
+            const std::string file =
+                shown->html.substr(at + src.size(), shown->html.find('"', at + src.size()) - at - src.size());
             EXPECT_EQ(file.rfind("gallery/", 0), 0u) << file;
             EXPECT_EQ(ReadFile(dir_ + "/current/" + file).substr(0, 8), "\x89PNG\r\n\x1A\n") << file;
             const size_t alt = shown->html.find(" alt=\"", at);
@@ -301,13 +303,15 @@ TEST_F(Reference, ControlsShowTheirGalleryPictures) {
     }
     EXPECT_EQ(controls, 8u);
     // Every picture drawn is shown, once.
-    EXPECT_EQ(shownPictures, size_t(std::distance(fs::directory_iterator(dir_ + "/current/gallery"),
-                                                  fs::directory_iterator())));
+    EXPECT_EQ(shownPictures,
+              size_t(std::distance(fs::directory_iterator(dir_ + "/current/gallery"), fs::directory_iterator())));
 }
 
 // Each member and each record says what it does, and what it can raise.
 TEST_F(Reference, EveryMemberIsDescribed) {
-    const std::regex member(R"re(<div class="member" id="[^"]*">\n<p><span class="kind">[^<]*</span> <code class="decl">([^<]*)</code></p>\n<p class="what">([^<]*)</p>)re");
+    const std::regex member(R"re(<div class="member" id="[^"]*">\n)re"
+                            R"re(<p><span class="kind">[^<]*</span> <code class="decl">([^<]*)</code></p>\n)re"
+                            R"re(<p class="what">([^<]*)</p>)re");
     const std::regex raises(R"re(<p class="raises">Raises: ([^<]+)\.</p>)re");
     for (const char* library : kLibraries) {
         const std::string html = Page("current", library);
@@ -325,7 +329,8 @@ TEST_F(Reference, EveryMemberIsDescribed) {
             << library;
         for (const Section& section : Sections(html)) {
             if (section.name.empty()) continue;  // the global methods
-            EXPECT_NE(section.html.find("</h2>\n<p class=\"what\">"), std::string::npos) << library << " " << section.name;
+            EXPECT_NE(section.html.find("</h2>\n<p class=\"what\">"), std::string::npos)
+                << library << " " << section.name;
             EXPECT_EQ(section.html.find("<p class=\"what\"></p>"), std::string::npos) << library << " " << section.name;
         }
     }
@@ -383,8 +388,8 @@ TEST_F(Reference, ShowsWhatDiffersByHostVersion) {
          "Hosts 3000.0 and later: <code>method of the extension of Application: FrontmostQVR as Boolean</code>"},
         {"a global method names its module form", "2012.5", "qvrprocess", "CountProcessesQVR as integer",
          "Hosts 2013.0 up to 2014.03: <code>method of module ProcessGlobalsQVR: CountProcessesQVR as integer</code>"},
-        {"a Text method is missing below 2014.03", "current", "qvrutil", "GetTextMemoryAddressQVR(s as text) as integer",
-         "Hosts 2013.0 up to 2014.03: not registered."},
+        {"a Text method is missing below 2014.03", "current", "qvrutil",
+         "GetTextMemoryAddressQVR(s as text) as integer", "Hosts 2013.0 up to 2014.03: not registered."},
         {"an older host lists the Text method it lacks", "2012.5", "qvrutil",
          "GetTextMemoryAddressQVR(s as text) as integer",
          "Hosts 2014.03 up to 3000.0: <code>method of module MainGlobalsQVR: GetTextMemoryAddressQVR(s as text) as "
@@ -395,8 +400,8 @@ TEST_F(Reference, ShowsWhatDiffersByHostVersion) {
         const size_t at = html.find("<code class=\"decl\">" + std::string(c.member) + "</code>");
         ASSERT_NE(at, std::string::npos) << c.name;
         const size_t end = html.find("</div>", at);
-        EXPECT_NE(html.substr(at, end - at).find(c.note), std::string::npos)
-            << c.name << "\n" << html.substr(at, end - at);
+        EXPECT_NE(html.substr(at, end - at).find(c.note), std::string::npos) << c.name << "\n"
+                                                                             << html.substr(at, end - at);
     }
     // The 2012.5 host takes the extension as an extension, the current one as a module.
     EXPECT_NE(Page("2012.5", "qvrprocess").find("<h2>Extension of Application</h2>"), std::string::npos);

@@ -182,7 +182,8 @@ std::vector<Entry> Read(const std::string& library, const std::string& path) {
     std::set<std::string> scopesDescribed;
     for (auto& [macro, arguments] : reader.Calls()) {
         if (macro == "TAV_DESCRIBING") {
-            if (arguments.size() > 2) throw Problem{path + ": TAV_DESCRIBING(\"" + arguments[0] + "\") takes a scope and a description"};
+            if (arguments.size() > 2)
+                throw Problem{path + ": TAV_DESCRIBING(\"" + arguments[0] + "\") takes a scope and a description"};
             scope = arguments[0];
             scoped = true;
             if (arguments.size() == 2) {
@@ -193,7 +194,8 @@ std::vector<Entry> Read(const std::string& library, const std::string& path) {
             continue;
         }
         if (arguments.size() != 3)
-            throw Problem{path + ": TAV_DESCRIBED(\"" + arguments[0] + "\") takes a declaration, a description and the exceptions"};
+            throw Problem{path + ": TAV_DESCRIBED(\"" + arguments[0] +
+                          "\") takes a declaration, a description and the exceptions"};
         if (!scoped) throw Problem{path + ": \"" + arguments[0] + "\" is described before any TAV_DESCRIBING"};
         entries.push_back({library, scope, arguments[0], arguments[1], arguments[2]});
     }
@@ -241,8 +243,8 @@ int main(int argc, char** argv) {
         out << "// Written by describe_tables from the plug-ins' declaration tables; not to be edited.\n"
                "#include \"descriptions.h\"\n\nnamespace tavtool {\n\nconst Description kDescriptions[] = {\n";
         for (const Entry& e : entries)
-            out << "    {" << Literal(e.library) << ", " << Literal(e.scope) << ", " << Literal(e.declaration) << ",\n     "
-                << Literal(e.description) << ",\n     " << Literal(e.raises) << "},\n";
+            out << "    {" << Literal(e.library) << ", " << Literal(e.scope) << ", " << Literal(e.declaration)
+                << ",\n     " << Literal(e.description) << ",\n     " << Literal(e.raises) << "},\n";
         out << "};\n\nconst size_t kDescriptionCount = " << entries.size() << ";\n\n}  // namespace tavtool\n";
         std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
         file << out.str();

@@ -51,7 +51,6 @@ const HostPeriod kHostPeriods[] = {
     {"2014.03 up to 3000.0", 2014.03},
     {"3000.0 and later", 3000.0},
 };
-constexpr size_t kPeriodCount = sizeof kHostPeriods / sizeof kHostPeriods[0];
 
 // ---------------------------------------------------------------------------
 // What one host registered, copied out of the records.
@@ -61,9 +60,9 @@ struct Member {
     std::string declaration;  // as registered; a property as "Name as Type"
     std::string scope, key;   // where its description is kept: (scope, table declaration)
     bool isProperty = false, isConstant = false;
-    std::string type, group;              // properties
+    std::string type, group;                 // properties
     bool readable = true, writable = false;  // properties; methods with a setter are assignable
-    std::vector<std::string> labels;      // what the inspector offers for 0, 1, 2...
+    std::vector<std::string> labels;         // what the inspector offers for 0, 1, 2...
     std::string attributes;
 };
 
@@ -197,8 +196,8 @@ Entity EntityOf(const tavhost::Registration& r) {
                              std::to_string(c.dataSize) + " bytes, flags " + Hex(c.flags);
             AddClassMembers(entity, c, c.version, entity.name);
             for (uint32_t i = 0; c.constants && i < c.constantCount; ++i)
-                entity.members.push_back(
-                    TextMember("constant", tavhost::ConstantAt(c.constants, i, c.version).declaration, entity.name, true));
+                entity.members.push_back(TextMember(
+                    "constant", tavhost::ConstantAt(c.constants, i, c.version).declaration, entity.name, true));
             AddSharedMembers(entity, c, c.version, entity.name);
             break;
         }
@@ -206,10 +205,11 @@ Entity EntityOf(const tavhost::Registration& r) {
             const auto& m = *static_cast<const TAVImoduleDefinition*>(r.record);
             entity.name = m.name ? m.name : "";
             entity.details = "record version " + std::to_string(m.version);
-            const bool globals = entity.name.size() > 10 &&
-                                 entity.name.compare(entity.name.size() - 10, 10, "GlobalsQVR") == 0;
+            const bool globals =
+                entity.name.size() > 10 && entity.name.compare(entity.name.size() - 10, 10, "GlobalsQVR") == 0;
             for (uint32_t i = 0; m.methods && i < m.methodCount; ++i) {
-                Member member = MethodMember("method", tavhost::MethodAt(m.methods, i, m.version), m.version, entity.name);
+                Member member =
+                    MethodMember("method", tavhost::MethodAt(m.methods, i, m.version), m.version, entity.name);
                 std::string extended;
                 std::string original = Unsynthesized(member.declaration, &extended);
                 if (!extended.empty()) {
@@ -223,8 +223,8 @@ Entity EntityOf(const tavhost::Registration& r) {
                 entity.members.push_back(member);
             }
             for (uint32_t i = 0; m.constants && i < m.constantCount; ++i)
-                entity.members.push_back(
-                    TextMember("constant", tavhost::ConstantAt(m.constants, i, m.version).declaration, entity.name, true));
+                entity.members.push_back(TextMember(
+                    "constant", tavhost::ConstantAt(m.constants, i, m.version).declaration, entity.name, true));
             for (uint32_t i = 0; m.properties && i < m.propertyCount; ++i)
                 entity.members.push_back(
                     PropertyMember("property", tavhost::PropertyAt(m.properties, i, m.version), entity.name));
@@ -302,11 +302,21 @@ using Origin = std::tuple<std::string, std::string>;  // (scope, table declarati
 std::string FormOf(const Entity& entity, const Member& member) {
     std::string where;
     switch (entity.kind) {
-        case RecordKind::Method: where = "global method"; break;
-        case RecordKind::Module: where = member.kind + " of module " + entity.name; break;
-        case RecordKind::ClassExtension: where = member.kind + " of the extension of " + entity.name; break;
-        case RecordKind::Control: where = member.kind + " of control " + entity.name; break;
-        default: where = member.kind + " of class " + entity.name; break;
+        case RecordKind::Method:
+            where = "global method";
+            break;
+        case RecordKind::Module:
+            where = member.kind + " of module " + entity.name;
+            break;
+        case RecordKind::ClassExtension:
+            where = member.kind + " of the extension of " + entity.name;
+            break;
+        case RecordKind::Control:
+            where = member.kind + " of control " + entity.name;
+            break;
+        default:
+            where = member.kind + " of class " + entity.name;
+            break;
     }
     return where + ": " + member.declaration + (entity.refused ? " (refused)" : "");
 }
@@ -327,12 +337,23 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -364,12 +385,18 @@ std::string VersionText(const std::optional<double>& version) {
 
 std::string EntityHeading(const Entity& entity) {
     switch (entity.kind) {
-        case RecordKind::Method: return "Global methods";
-        case RecordKind::Class: return "Class " + entity.name;
-        case RecordKind::ClassExtension: return "Extension of " + entity.name;
-        case RecordKind::Module: return "Module " + entity.name;
-        case RecordKind::Control: return "Control " + entity.name;
-        default: return std::string(tavhost::RecordKindName(entity.kind)) + " " + entity.name;
+        case RecordKind::Method:
+            return "Global methods";
+        case RecordKind::Class:
+            return "Class " + entity.name;
+        case RecordKind::ClassExtension:
+            return "Extension of " + entity.name;
+        case RecordKind::Module:
+            return "Module " + entity.name;
+        case RecordKind::Control:
+            return "Control " + entity.name;
+        default:
+            return std::string(tavhost::RecordKindName(entity.kind)) + " " + entity.name;
     }
 }
 
@@ -415,8 +442,8 @@ std::string Parameters(const Member& member) {
 std::string Access(const Member& member) {
     if (member.isProperty) {
         std::string access = member.readable && member.writable ? "read and write"
-                             : member.writable                    ? "write only"
-                                                                  : "read only";
+                             : member.writable                  ? "write only"
+                                                                : "read only";
         std::string html = "<p class=\"access\">Type <code>" + Escape(member.type) + "</code>, " + access;
         if (!member.group.empty()) html += ", inspector section " + Escape(member.group);
         html += ".";
@@ -511,7 +538,8 @@ std::string VersionNotes(const std::string& library, const Origin& origin, const
             html += "not registered.";
             for (const auto& [other, otherForms] : forms)
                 if (std::get<0>(other) == std::get<0>(origin) && SameMember(std::get<1>(other), std::get<1>(origin)))
-                    for (const std::string& form : otherForms) html += " In its place: <code>" + Escape(form) + "</code>.";
+                    for (const std::string& form : otherForms)
+                        html += " In its place: <code>" + Escape(form) + "</code>.";
         } else {
             bool first = true;
             for (const std::string& form : there) {
@@ -612,28 +640,31 @@ Page Writer::LibraryPage(const std::string& library, const std::vector<Entity>& 
     }
     if (!others.empty()) {
         contents += "<li><a href=\"#other-versions\">Registered by hosts of other versions</a></li>\n";
-        sections += "<section id=\"other-versions\">\n<h2>Registered by hosts of other versions</h2>\n"
-                    "<p class=\"note\">Members this host does not register, with the hosts that do.</p>\n" +
-                    others + "</section>\n";
+        sections +=
+            "<section id=\"other-versions\">\n<h2>Registered by hosts of other versions</h2>\n"
+            "<p class=\"note\">Members this host does not register, with the hosts that do.</p>\n" +
+            others + "</section>\n";
     }
     contents += "</ul>\n";
     page.html = PageStart(library + " reference") + body + contents + sections + "</body>\n</html>\n";
     return page;
 }
 
-std::string IndexPage(const std::vector<Page>& pages, const std::vector<IndexEntry>& entries, const Descriptions& descriptions,
-                      const std::string& hostText) {
+std::string IndexPage(const std::vector<Page>& pages, const std::vector<IndexEntry>& entries,
+                      const Descriptions& descriptions, const std::string& hostText) {
     std::string html = PageStart("Plug-in reference");
     html += "<h1>Plug-in reference</h1>\n<p class=\"note\">What the " + std::to_string(pages.size()) +
             " libraries register as " + Escape(hostText) + " sees it.</p>\n<ul>\n";
     for (const Page& page : pages) {
         const Description* about = descriptions.Find(page.library, "", "");
-        html += "<li><a href=\"" + Escape(page.file) + "\">" + Escape(page.library) + "</a>: " +
-                std::to_string(page.members) + " members." + (about ? " " + Escape(about->description) : "") + "</li>\n";
+        html += "<li><a href=\"" + Escape(page.file) + "\">" + Escape(page.library) +
+                "</a>: " + std::to_string(page.members) + " members." +
+                (about ? " " + Escape(about->description) : "") + "</li>\n";
     }
-    html += "</ul>\n<h2>All members</h2>\n"
-            "<p><input id=\"filter\" type=\"search\" placeholder=\"Filter members\" aria-label=\"Filter members\" "
-            "hidden></p>\n<ul class=\"index\" id=\"members\">\n";
+    html +=
+        "</ul>\n<h2>All members</h2>\n"
+        "<p><input id=\"filter\" type=\"search\" placeholder=\"Filter members\" aria-label=\"Filter members\" "
+        "hidden></p>\n<ul class=\"index\" id=\"members\">\n";
     for (const IndexEntry& e : entries) {
         std::string text = e.declaration + " " + e.where + " " + e.library + " " + e.description;
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -642,17 +673,18 @@ std::string IndexPage(const std::vector<Page>& pages, const std::vector<IndexEnt
                 Escape(e.library) + "</span></li>\n";
     }
     // The box shows only where a script runs; without one every member is listed.
-    html += "</ul>\n<script>\n"
-            "var box = document.getElementById('filter');\n"
-            "box.hidden = false;\n"
-            "box.addEventListener('input', function () {\n"
-            "  var words = box.value.toLowerCase().split(/\\s+/).filter(Boolean);\n"
-            "  document.querySelectorAll('#members li').forEach(function (item) {\n"
-            "    var text = item.getAttribute('data-text');\n"
-            "    item.hidden = !words.every(function (w) { return text.indexOf(w) >= 0; });\n"
-            "  });\n"
-            "});\n"
-            "</script>\n</body>\n</html>\n";
+    html +=
+        "</ul>\n<script>\n"
+        "var box = document.getElementById('filter');\n"
+        "box.hidden = false;\n"
+        "box.addEventListener('input', function () {\n"
+        "  var words = box.value.toLowerCase().split(/\\s+/).filter(Boolean);\n"
+        "  document.querySelectorAll('#members li').forEach(function (item) {\n"
+        "    var text = item.getAttribute('data-text');\n"
+        "    item.hidden = !words.every(function (w) { return text.indexOf(w) >= 0; });\n"
+        "  });\n"
+        "});\n"
+        "</script>\n</body>\n</html>\n";
     return html;
 }
 
@@ -661,7 +693,8 @@ std::vector<std::string> DefaultPlugins() {
     char self[4096];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) Fail("cannot tell where the tool is; name the plug-ins");
-    std::filesystem::path folder = std::filesystem::path(std::string(self, size_t(length))).parent_path().parent_path() / "plugins";
+    std::filesystem::path folder =
+        std::filesystem::path(std::string(self, size_t(length))).parent_path().parent_path() / "plugins";
     std::vector<std::string> plugins;
     for (const char* library : kLibraries) plugins.push_back((folder / (std::string(library) + ".so")).string());
     return plugins;
