@@ -210,6 +210,31 @@ TEST_F(DrawTool, StatesChangeWhatTheirGeometryNames) {
     EXPECT_NE(upHover.at(x, upRow), up.at(x, upRow)) << "hovered is not pressed";
 }
 
+TEST_F(DrawTool, TheProgramHearsWhatTheWindowDid) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* events;  // the line after the picture's; null: none
+    };
+    const Case cases[] = {
+        {{"Placard", "--size", "30x20", "--state", "pressed", "--at", "3,4"}, "events: MouseDown(3,4)"},
+        {{"BevelButton", "--state", "focused,pressed"}, "events: GotFocus, MouseDown(30,11)"},
+        {{"BevelButton", "--state", "hover"}, nullptr},
+        {{"UpDownArrows", "AcceptFocus=true", "--state", "focused"}, "events: GotFocus"},
+        {{"UpDownArrows", "--state", "focused"}, nullptr},  // it takes no focus unless it accepts it
+        {{"UpDownArrows", "--state", "pressed", "--at", "6,17"}, "events: Down"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"draw", "{kit}"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--out", "{dir}/heard.png"});
+        const Outcome outcome = Run(args);
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const size_t second = outcome.out.find('\n') + 1;
+        EXPECT_EQ(outcome.out.substr(second), c.events ? std::string(c.events) + "\n" : "");
+    }
+}
+
 TEST_F(DrawTool, OffscreenDrawingLandsWhereTheGraphicsOriginPutsIt) {
     // Bounds at (16, 16), the graphics' origin (8, 8): the bevel button takes
     // the origin off its bounds and lands at (8, 8); the placard draws at its

@@ -3,10 +3,13 @@
 // system would put it in (hovered, pressed, focused, ticks gone by, its menu
 // open), and drawn to a PNG on screen or offscreen.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "classes/globals.h"
@@ -120,6 +123,41 @@ private:
     TAVIcontrolInstance* control_;
 };
 
+// The program's handlers: each event the control declares noted by its name
+// (and the pointer's place, for the mouse events) and answered with False,
+// so that the control goes on as if the program did nothing with it.
+constexpr size_t kMostEvents = 8;
+std::vector<std::string>* gNoted = nullptr;
+std::string gEventNames[kMostEvents];
+
+template <size_t I>
+int32_t NoteEvent(TAVIcontrolInstance*) {
+    if (gNoted) gNoted->push_back(gEventNames[I]);
+    return 0;
+}
+template <size_t I>
+int32_t NoteMouseEvent(TAVIcontrolInstance*, int32_t x, int32_t y) {
+    if (gNoted) gNoted->push_back(gEventNames[I] + "(" + std::to_string(x) + "," + std::to_string(y) + ")");
+    return 0;
+}
+template <size_t... I>
+void HandleEvents(TAVIcontrolInstance* control, const TAVIcontrol& record, std::index_sequence<I...>) {
+    const std::pair<TAVIfunction, TAVIfunction> noters[] = {
+        {reinterpret_cast<TAVIfunction>(&NoteEvent<I>), reinterpret_cast<TAVIfunction>(&NoteMouseEvent<I>)}...};
+    for (uint32_t i = 0; record.events && i < record.eventCount && i < kMostEvents; ++i) {
+        const TAVIevent& event = tavhost::EventAt(record.events, i, record.version);
+        auto parsed = tavhost::ParseMethodDeclaration(event.declaration ? event.declaration : "");
+        const auto* declaration = std::get_if<tavhost::Declaration>(&parsed);
+        if (!declaration) continue;
+        gEventNames[i] = declaration->name;
+        const auto [plain, mouse] = noters[i];
+        tavhost::SetEventHandler(control, declaration->name, declaration->parameters.empty() ? plain : mouse);
+    }
+}
+
+// A tick of the wall clock: what a control held down reads its repeat from.
+void WaitATick() { std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 60)); }
+
 [[noreturn]] void DisplayRefused() { Fail("the control could not be drawn (is DISPLAY an X server?)", kFailed); }
 
 // The control as the window shows it now, redrawn on the background.
@@ -224,6 +262,16 @@ DrawnScene DrawScene(const ControlScene& scene) {
             CallMethod(control, *record, "AddRow", {row});
     }
     const int32_t hasMenu = IntegerProperty(control, *record, kHasMenu);
+    DrawnScene drawn;
+    drawn.control = record->name;
+    drawn.width = width;
+    drawn.height = height;
+    // What the window does from here on, the program hears of.
+    gNoted = &drawn.events;
+    struct StopNoting {
+        ~StopNoting() { gNoted = nullptr; }
+    } stopNoting;
+    HandleEvents(control, *record, std::make_index_sequence<kMostEvents>());
     if (scene.menuOpen && hasMenu == 0) Fail("--menu-open needs HasMenu=1 (menu below) or HasMenu=2 (at the right)");
     tavhost::SetControlEnabled(control, !scene.disabled);
     // What the control draws at once (a press, a tick) lands on the background too.
@@ -245,18 +293,17 @@ DrawnScene DrawScene(const ControlScene& scene) {
     if (scene.menuOpen && !press.menuShown)
         Fail("the menu did not open (another program may hold the pointer)", kFailed);
     if (press.menuShown && !open.read) DisplayRefused();
-    // Each tick the host gives the control its idle time; a button held down
-    // is still being dragged over.
+    // Each tick the host gives the control its idle time; a control held
+    // down is dragged over again, a tick of the system's clock later, which
+    // its repeat reads.
+    const bool held = scene.pressed && !press.menuShown && slots.mouseDrag;
     for (int32_t tick = 0; tick < scene.ticks; ++tick) {
         tavhost::AdvanceTicks(1);
         if (slots.idle) slots.idle(control);
-        if (scene.pressed && !press.menuShown && slots.mouseDrag) slots.mouseDrag(control, x, y);
+        if (!held) continue;
+        WaitATick();
+        slots.mouseDrag(control, x, y);
     }
-
-    DrawnScene drawn;
-    drawn.control = record->name;
-    drawn.width = width;
-    drawn.height = height;
     if (scene.menuOpen) {
         drawn.pixels = WithMenu(open.face, press.menu, hasMenu == 1, scene.background);
         drawn.placement = std::string(" with its menu open ") + (hasMenu == 1 ? "below" : "at the right");
@@ -335,6 +382,16 @@ int Draw(const Options& options) {
     if (!tavhost::WritePng(options.out, drawn.pixels, false, error)) Fail(error);
     std::printf("%s %dx%d drawn%s to %s\n", drawn.control.c_str(), drawn.width, drawn.height,
                 drawn.placement.c_str(), options.out.c_str());
+    if (!drawn.events.empty()) {
+        // Runs of one event told once, with their count.
+        std::string heard;
+        for (size_t i = 0, run = 1; i < drawn.events.size(); i += run) {
+            run = 1;
+            while (i + run < drawn.events.size() && drawn.events[i + run] == drawn.events[i]) ++run;
+            heard += (heard.empty() ? "" : ", ") + drawn.events[i] + (run > 1 ? " (" + std::to_string(run) + " times)" : "");
+        }
+        std::printf("events: %s\n", heard.c_str());
+    }
     if (!CheckLedger(mark, problemsBefore)) return kUnbalanced;
     return kDone;
 }

@@ -45,6 +45,7 @@ struct DrawnScene {
     std::string control;            // as registered
     int32_t width = 0, height = 0;  // of the control
     std::string placement;          // for the tool's report: "offscreen ...", "with its menu open ..."
+    std::vector<std::string> events;  // what the program heard, in order: "MouseDown(30,11)", "Up"
 };
 
 // The origin an offscreen scene's graphics reports, and where the control's
