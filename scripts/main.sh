@@ -2,7 +2,8 @@
 # Sets everything up, builds the seven plug-ins and exercises them in the
 # development host: what each registers, a few encodings through
 # libTWNetCodecs, qvrpicture on a sample PNG (results in build/main/), a few
-# qvrutil members, the eight controls of libTWFacetKit drawn and a screen
+# qvrutil members, the eight controls of libTWFacetKit drawn (and their gallery
+# in every state, build/main/gallery/index.html) and a screen
 # captured on an X server of its own, the HTML reference of all seven (in
 # build/main/reference/), a branded library run as a program, all seven in one
 # process; and the release archive users install, in build/dist/.
@@ -80,6 +81,8 @@ draw Separator --size 64x6 --out "$out/separator.png"
 draw PopupArrow Facing=3 --out "$out/popup_arrow.png"
 draw DisclosureTriangle Value=true --out "$out/disclosure_triangle.png"
 draw ImageWell "Image=$sample" --size 64x64 --out "$out/image_well.png"
+printf '%s' "== libTWFacetKit, every control in every state: "
+"$tool" gallery "$plugins/libTWFacetKit.so" "$out/gallery"
 printf '%s' "== qvrscreenshot of that display: "
 "$tool" call "$plugins/qvrscreenshot.so" ScreenshotQVR --out "$out/screen.png"
 
