@@ -249,8 +249,12 @@ DrawnScene DrawScene(const ControlScene& scene) {
     const auto [atX, atY] = scene.at.value_or(std::pair<int32_t, int32_t>{width / 2, height / 2});
     const int32_t x = left + atX, y = top + atY;
 
-    // The host's clock starts at 0 with each scene, so that ticks count alike.
+    // The host's clock starts at 0 with each scene, so that ticks count alike,
+    // and goes back to the real one after.
     tavhost::SetTicks(0);
+    struct RealTicksAfter {
+        ~RealTicksAfter() { tavhost::UseRealTicks(); }
+    } realTicksAfter;
     MadeControl made(*record, {int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)});
     TAVIcontrolInstance* control = made.get();
     for (const std::string& assignment : scene.properties) SetControlProperty(control, *record, assignment);
