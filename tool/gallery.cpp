@@ -235,7 +235,17 @@ std::vector<GalleryPicture> RenderGallery(const std::string& directory) {
             for (const std::string& row : entry.scene.rows) rows += (rows.empty() ? "" : ", ") + row;
             picture.properties.push_back("rows: " + rows);
         }
-        const DrawnScene drawn = DrawScene(entry.scene);
+        DrawnScene drawn;
+        try {
+            drawn = DrawScene(entry.scene);
+        } catch (const Failure& failure) {
+            // A menu opens only where no other program holds the pointer; the
+            // rest of the gallery does without it.
+            if (!entry.scene.menuOpen || failure.status != kFailed) throw;
+            std::fprintf(stderr, "tavtool: warning: %s: %s; the gallery goes on without it\n", picture.file.c_str(),
+                         failure.message.c_str());
+            continue;
+        }
         picture.width = drawn.pixels.width;
         picture.height = drawn.pixels.height;
         std::string written;
