@@ -43,7 +43,7 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome RunTool(const std::vector<std::string>& args) {
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& args) {
     Outcome outcome;
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
@@ -51,10 +51,10 @@ Outcome RunTool(const std::vector<std::string>& args) {
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(kTool.c_str(), argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
@@ -64,6 +64,8 @@ Outcome RunTool(const std::vector<std::string>& args) {
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
     return outcome;
 }
+
+Outcome RunTool(const std::vector<std::string>& args) { return RunProgram(kTool, args); }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -468,6 +470,60 @@ TEST_F(Reference, IsWellFormedAndReadsWithoutScript) {
     EXPECT_NE(index.find("hidden></p>"), std::string::npos) << "the box shows without its script";
     EXPECT_EQ(index.find("<li hidden"), std::string::npos);
     EXPECT_EQ(index.find("display:none"), std::string::npos);
+}
+
+// describe_tables, which reads the descriptions out of the tables' sources
+// for the tool's build: what it takes, and what stops the build.
+TEST(DescribeTables, ReadsTheTablesAsTheCompilerWould) {
+    struct Case {
+        const char* name;
+        const char* source;
+        int status;
+        std::vector<std::string> written;  // fragments of the table written, in order
+        const char* problem;               // a fragment of the complaint
+    };
+    const Case cases[] = {
+        {"adjacent literals are joined and escapes read",
+         "TAV_DESCRIBING(\"Cls\", \"The \" \"class.\")\n"
+         "T m[] = {{f, TAV_DESCRIBED(\"Get(x as string = \\\"/\\\") \"\n  \"as string\", \"Gets.\", \"A, B\")}};\n",
+         0,
+         {R"re({"lib", "Cls", "",)re", R"re("The class.")re",
+          R"re({"lib", "Cls", "Get(x as string = \"/\") as string",)re", R"re("Gets.",)re", R"re("A, B"})re"},
+         nullptr},
+        {"comments, character literals and preprocessor lines are no calls",
+         "// TAV_DESCRIBED(\"x\", \"y\", \"z\")\n/* TAV_DESCRIBING(\"q\") */\n"
+         "#define TAV_DESCRIBED(declaration, description, raises) declaration\n"
+         "char c = '\"'; TAV_DESCRIBING(\"\", \"Lib.\")\n",
+         0, {R"re({"lib", "", "",)re", R"re("Lib.")re"}, nullptr},
+        {"a declaration that is no literal stops the build", "TAV_DESCRIBING(\"C\")\nTAV_DESCRIBED(kName, \"d\", \"\")\n",
+         1, {}, "string literals only"},
+        {"a member described twice stops the build",
+         "TAV_DESCRIBING(\"C\")\nTAV_DESCRIBED(\"M\", \"d\", \"\") TAV_DESCRIBED(\"M\", \"e\", \"\")\n", 1, {},
+         "described twice"},
+        {"a member outside any scope stops the build", "TAV_DESCRIBED(\"M\", \"d\", \"\")\n", 1, {},
+         "before any TAV_DESCRIBING"},
+        {"a missing argument stops the build", "TAV_DESCRIBING(\"C\")\nTAV_DESCRIBED(\"M\", \"d\")\n", 1, {},
+         "takes a declaration, a description and the exceptions"},
+    };
+    char pattern[] = "/tmp/tavdescribe-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    for (const Case& c : cases) {
+        { std::ofstream(dir + "/table.cpp", std::ios::binary | std::ios::trunc) << c.source; }
+        fs::remove(dir + "/out.cpp");
+        Outcome outcome = RunProgram(TAV_DESCRIBE_TABLES_PATH, {dir + "/out.cpp", "lib=" + dir + "/table.cpp"});
+        EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.err;
+        const std::string written = ReadFile(dir + "/out.cpp");
+        size_t at = 0;
+        for (const std::string& fragment : c.written) {
+            at = written.find(fragment, at);
+            EXPECT_NE(at, std::string::npos) << c.name << ": " << fragment << "\n" << written;
+        }
+        if (c.problem) {
+            EXPECT_NE(outcome.err.find(c.problem), std::string::npos) << c.name << ": " << outcome.err;
+        }
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
