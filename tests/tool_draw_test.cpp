@@ -117,7 +117,8 @@ std::string DrawTool::dir_;
 int Phase(const Pixels& wheel) {
     for (int phase = 0; phase < 8; ++phase) {
         bool all = true;
-        for (int i = 0; i < 8; ++i) all = all && wheel.at(kDots[i].first + 1, kDots[i].second + 1) == kShades[(phase + i) % 8];
+        for (int i = 0; i < 8; ++i)
+            all = all && wheel.at(kDots[i].first + 1, kDots[i].second + 1) == kShades[(phase + i) % 8];
         if (all) return phase;
     }
     return -1;
@@ -130,7 +131,8 @@ TEST_F(DrawTool, TicksTurnTheWheelOnceEveryElevenFromPhaseZero) {
     const Case cases[] = {{0, 0}, {10, 0}, {11, 1}, {32, 2}, {33, 3}, {87, 7}, {88, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.ticks) + " ticks");
-        const Pixels wheel = Drawn("wheel" + std::to_string(c.ticks), {"ProgressWheel", "--ticks", std::to_string(c.ticks)});
+        const Pixels wheel =
+            Drawn("wheel" + std::to_string(c.ticks), {"ProgressWheel", "--ticks", std::to_string(c.ticks)});
         ASSERT_EQ(wheel.width, 16);
         EXPECT_EQ(Phase(wheel), c.phase);
         // The darkest dot is the one the phase names.
@@ -146,15 +148,16 @@ TEST_F(DrawTool, TheBackgroundShowsWhereTheControlDoesNotDraw) {
         int x, y;  // a pixel the control leaves alone
         uint32_t expected;
     };
+    const std::vector<std::string> separator{"Separator", "--size", "40x6", "--background", "#808080"};
     const Case cases[] = {
         {"a wheel's corner", {"ProgressWheel", "--background", "#336699"}, 0, 0, 0xFF336699u},
         {"a wheel's middle", {"ProgressWheel", "--background", "&c336699"}, 7, 7, 0xFF336699u},
         {"beside an arrow", {"PopupArrow", "Facing=3", "--background", "0x102030"}, 9, 9, 0xFF102030u},
         {"white by default", {"PopupArrow", "Facing=3"}, 9, 9, kWhite},
         // The separator's light line shows on grey, and the grey around it.
-        {"above the etched line", {"Separator", "--size", "40x6", "--background", "#808080"}, 5, 0, kMidGrey},
-        {"the etched line's light half", {"Separator", "--size", "40x6", "--background", "#808080"}, 5, 4, kWhite},
-        {"the etched line's dark half", {"Separator", "--size", "40x6", "--background", "#808080"}, 5, 3, kSeparatorGrey},
+        {"above the etched line", separator, 5, 0, kMidGrey},
+        {"the etched line's light half", separator, 5, 4, kWhite},
+        {"the etched line's dark half", separator, 5, 3, kSeparatorGrey},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -68,7 +68,8 @@ void SetControlProperty(TAVIcontrolInstance* control, const TAVIcontrol& record,
     if (equals == std::string::npos) Fail("draw takes properties as NAME=VALUE, not " + assignment);
     const std::string name = assignment.substr(0, equals);
     const TAVIproperty& p = SettableProperty(record, name);
-    auto declaration = tavhost::ParseMethodDeclaration(std::string("Set(parameter As Integer, value As ") + p.type + ")");
+    auto declaration =
+        tavhost::ParseMethodDeclaration(std::string("Set(parameter As Integer, value As ") + p.type + ")");
     if (!std::holds_alternative<tavhost::Declaration>(declaration))
         Fail(name + " has a type the host cannot read: " + p.type);
     tavhost::Invocation set = tavhost::InvokeOn(control, p.setter, std::get<tavhost::Declaration>(declaration),
@@ -223,7 +224,8 @@ void CheckScene(const ControlScene& scene, const TAVIcontrol& record) {
     if (!slots) Fail(name + " has no behaviour to draw with");
     if (scene.hover && !slots->mouseEnter && !slots->mouseMove)
         Fail(name + " has no hover state: it takes no mouse enter or move");
-    if ((scene.pressed || scene.menuOpen) && !slots->mouseDown) Fail(name + " cannot be pressed: it takes no mouse down");
+    if ((scene.pressed || scene.menuOpen) && !slots->mouseDown)
+        Fail(name + " cannot be pressed: it takes no mouse down");
     if (scene.focused && !slots->gotFocus) Fail(name + " takes no focus");
     if (scene.offscreen && !slots->drawOffscreen) Fail(name + " does not draw offscreen");
     if (scene.ticks < 0) Fail("--ticks needs a number of ticks from 0 on");
@@ -341,7 +343,8 @@ void ReadStates(const std::vector<std::string>& states, ControlScene& scene) {
             else if (tavhost::EqualsNoCase(state, "focused"))
                 scene.focused = true;
             else
-                Fail("unknown state \"" + state + "\"; --state takes pressed, hover or focused (pressed,hover for both)");
+                Fail("unknown state \"" + state +
+                     "\"; --state takes pressed, hover or focused (pressed,hover for both)");
             start = end + 1;
         }
     }
@@ -392,7 +395,8 @@ int Draw(const Options& options) {
         for (size_t i = 0, run = 1; i < drawn.events.size(); i += run) {
             run = 1;
             while (i + run < drawn.events.size() && drawn.events[i + run] == drawn.events[i]) ++run;
-            heard += (heard.empty() ? "" : ", ") + drawn.events[i] + (run > 1 ? " (" + std::to_string(run) + " times)" : "");
+            heard += (heard.empty() ? "" : ", ") + drawn.events[i];
+            if (run > 1) heard += " (" + std::to_string(run) + " times)";
         }
         std::printf("events: %s\n", heard.c_str());
     }

@@ -175,7 +175,8 @@ std::vector<Entry> Entries(TAVIpictureStruct* smallIcon, TAVIpictureStruct* larg
     add("Separator", "vertical", {}, {6, 40});
 
     // PopupArrow: each facing, the large ones first.
-    const char* const facings[8] = {"right", "left", "up", "down", "small right", "small left", "small up", "small down"};
+    const char* const facings[8] = {"right",       "left",       "up",       "down",
+                                    "small right", "small left", "small up", "small down"};
     for (int facing = 0; facing < 8; ++facing)
         add("PopupArrow", facings[facing], {"Facing=" + std::to_string(facing)});
     add("PopupArrow", "disabled", {"Facing=3"}).disabled = true;
@@ -283,7 +284,8 @@ std::string GalleryIndex(const std::vector<GalleryPicture>& pictures) {
         if (p.control != control) {
             if (!control.empty()) html += "</div>\n</section>\n";
             control = p.control;
-            html += "<section id=\"" + Escaped(control) + "\">\n<h2>" + Escaped(control) + "</h2>\n<div class=\"grid\">\n";
+            html += "<section id=\"" + Escaped(control) + "\">\n<h2>" + Escaped(control) +
+                    "</h2>\n<div class=\"grid\">\n";
         }
         html += "<figure>\n<div class=\"shown\"><img src=\"" + Escaped(p.file) + "\" width=\"" +
                 std::to_string(p.width * kShownScale) + "\" height=\"" + std::to_string(p.height * kShownScale) +

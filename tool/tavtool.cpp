@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,9 +125,9 @@ namespace {
 // #RRGGBB, &cRRGGBB or 0xRRGGBB, in either letter case.
 std::optional<uint32_t> ColourFromText(const std::string& text) {
     std::string digits;
-    for (const char* prefix : {"#", "&c", "0x"})
-        if (text.size() == std::strlen(prefix) + 6 && tavhost::EqualsNoCase(text.substr(0, std::strlen(prefix)), prefix))
-            digits = text.substr(std::strlen(prefix));
+    for (const std::string prefix : {"#", "&c", "0x"})
+        if (text.size() == prefix.size() + 6 && tavhost::EqualsNoCase(text.substr(0, prefix.size()), prefix))
+            digits = text.substr(prefix.size());
     if (digits.empty() || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
     return uint32_t(std::strtoul(digits.c_str(), nullptr, 16));
 }
