@@ -806,6 +806,9 @@ TEST_F(PictureTest, CloneWithANewMask) {
     ASSERT_TRUE(sized);
     EXPECT_EQ(tavhost::PictureWidth(sized.get()), 3);
     EXPECT_EQ(tavhost::PictureHeight(tavhost::PictureMask(sized.get())), 2);
+    Held single(Method<SizedMaskCloneFn>(kCloneMask2)(picture.get(), mask.get(), 1, 1));
+    ASSERT_TRUE(single) << "one pixel is a size like any other";
+    EXPECT_NE(tavhost::PictureMask(single.get()), nullptr);
 
     // A new mask makes a picture with a mask even of one with alpha.
     Held alpha(Make(kCairoARGB, Pattern(6, 6)));

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -203,6 +204,25 @@ TEST_F(ScreenshotTest, CapturesLeaveNoEventsQueued) {
     int queued = 0;
     for (XEvent event; XCheckTypedEvent(x, NoExpose, &event);) ++queued;
     EXPECT_EQ(queued, 0);
+}
+
+// Shared-memory segments this process has attached.
+size_t SharedSegments() {
+    std::ifstream maps("/proc/self/maps");
+    size_t count = 0;
+    for (std::string line; std::getline(maps, line);) count += line.find("SYSV") != std::string::npos;
+    return count;
+}
+
+// Captures of one size read through one shared image; one of another size
+// takes the old image's place, never a place beside it.
+TEST_F(ScreenshotTest, CapturesKeepOneSharedImage) {
+    ASSERT_TRUE(Held(Rect(10, 20, 30, 15)));
+    const size_t attached = SharedSegments();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Held(Rect(10, 20, 30, 15)));
+    EXPECT_EQ(SharedSegments(), attached);
+    ASSERT_TRUE(Held(Rect(0, 0, 5, 5)));
+    EXPECT_EQ(SharedSegments(), attached);
 }
 
 TEST_F(ScreenshotTest, AHostThatCannotMakeThePictureGivesNil) {
