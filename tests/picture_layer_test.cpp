@@ -180,18 +180,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WriterSizes,
 TEST_F(PictureLayerTest, APixmapWriterWritesItsOwnBufferWithASpareRow) {
     StartOn(AppKind::Desktop, true);
     const uint32_t channels = 0xFF0A141E;
-    for (int kind : {kWriterPlain, kWriterOwnBuffer}) {
-        ProbeEditorReport report;
-        TAVIpictureStruct* made = WriteFilled(kind, nullptr, 5, 3, channels, report);
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(report.pixelFormat, 11);
-        EXPECT_EQ(report.rowBytes, 15);
-        EXPECT_TRUE(report.spareRowZero);
-        tavhost::Pixels pixels = Read(made);
-        EXPECT_EQ(pixels.width, 5);
-        EXPECT_THAT(pixels.argb, ::testing::Each(channels));
-        host().Release(made);
-    }
+    // Sizes whose spare row would not fit in the allocator's rounding either.
+    for (auto [width, height] : {std::pair{5, 3}, std::pair{4, 2}, std::pair{7, 1}})
+        for (int kind : {kWriterPlain, kWriterOwnBuffer}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            ProbeEditorReport report;
+            TAVIpictureStruct* made = WriteFilled(kind, nullptr, width, height, channels, report);
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(report.pixelFormat, 11);
+            EXPECT_EQ(report.rowBytes, 3 * width);
+            EXPECT_TRUE(report.spareRowZero);
+            EXPECT_GE(report.bufferBytes, size_t(height + 1) * size_t(report.rowBytes));
+            tavhost::Pixels pixels = Read(made);
+            EXPECT_EQ(pixels.width, width);
+            EXPECT_THAT(pixels.argb, ::testing::Each(channels));
+            host().Release(made);
+        }
     // A writer that never renders gives its buffer back (the sanitizer run
     // would find it otherwise) and leaves no picture.
     EXPECT_TRUE(Probe<bool (*)(int32_t, int32_t, int32_t)>("probe_AbandonWriter")(kWriterOwnBuffer, 40, 30));

@@ -1,5 +1,7 @@
 // The test plug-in: the picture layer's editors, writers and picture copies,
 // for what the picture plug-in's methods do not show on their own.
+#include <malloc.h>
+
 #include <cstring>
 
 #include "loaders.h"
@@ -31,6 +33,7 @@ void Report(PictureEditor& editor, bool bound, ProbeEditorReport* out) {
     }
     if (editor.ownedBuffer) {
         const uint8_t* spare = editor.ownedBuffer + intptr_t(editor.height) * editor.rowBytes;
+        out->bufferBytes = malloc_usable_size(editor.ownedBuffer);
         out->spareRowZero = true;
         for (int32_t i = 0; i < editor.rowBytes; ++i) out->spareRowZero &= spare[i] == 0;
     }

@@ -35,6 +35,7 @@ struct ProbeEditorReport {
     bool rowsContiguous = false;          // row r at base + r * rowBytes for every r
     bool rowsFromTable = false;           // row r at the image's row-table entry r for every r
     bool spareRowZero = false;            // own buffer: the row after the last is all zero
+    size_t bufferBytes = 0;               // own buffer: what the allocator holds for it
     uint32_t firstPixel = 0;              // the unpacked channels of pixel (0, 0)
 };
 
