@@ -98,6 +98,25 @@ bool Inside(int32_t x, int32_t y, Size size) {
     return x >= kLeft && x < kLeft + size.width && y >= kTop && y < kTop + size.height;
 }
 
+// Where a control of that size at (kLeft, kTop) drew on `p`: the pixels it
+// changed inside its rectangle, and the first it changed outside ("" if none).
+struct Painted {
+    int inside = 0;
+    std::string firstOutside;
+};
+Painted PaintedOn(const tavhost::Pixels& p, Size size) {
+    Painted painted;
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            if (p.at(x, y) == kFill) continue;
+            if (Inside(x, y, size))
+                ++painted.inside;
+            else if (painted.firstOutside.empty())
+                painted.firstOutside = std::to_string(x) + "," + std::to_string(y);
+        }
+    return painted;
+}
+
 TEST_F(BoundsTest, NoControlPaintsOutsideItsBoundsAtAnySize) {
     // Sizes no control has room for, then sizes just under what each draws.
     const std::vector<Size> everyControl = {{0, 0}, {0, 12}, {12, 0}, {1, 1},  {2, 2},
@@ -124,22 +143,21 @@ TEST_F(BoundsTest, NoControlPaintsOutsideItsBoundsAtAnySize) {
             Put(control, c.dress);
             const tavhost::Pixels p = DrawnOffscreen(control);
             ASSERT_EQ(p.width, kCanvasSize);
-            int painted = 0, outside = 0;
-            std::string first;
-            for (int32_t y = 0; y < kCanvasSize; ++y)
-                for (int32_t x = 0; x < kCanvasSize; ++x) {
-                    if (p.at(x, y) == kFill) continue;
-                    if (Inside(x, y, size)) {
-                        ++painted;
-                    } else if (outside++ == 0) {
-                        first = std::to_string(x) + "," + std::to_string(y);
-                    }
-                }
-            EXPECT_EQ(outside, 0) << "pixels painted outside, the first at " << first;
+            const Painted offscreen = PaintedOn(p, size);
+            EXPECT_EQ(offscreen.firstOutside, "") << "painted outside offscreen";
             // The control drew where it has room: a plain rectangle of a
             // control's own size gets something of it.
             if (size.width >= 4 && size.height >= 4 && c.dress != Dress::Plain) {
-                EXPECT_GT(painted, 0);
+                EXPECT_GT(offscreen.inside, 0);
+            }
+            // A control with a widget of its own draws on the window's face,
+            // where its neighbours are.
+            if (tavhost::ControlWidget(control)) {
+                ASSERT_TRUE(tavhost::ClearWindowPixels(kFill & 0xFFFFFFu));
+                ASSERT_TRUE(tavhost::RedrawControl(control));
+                tavhost::Pixels window;
+                ASSERT_TRUE(tavhost::ReadWindowPixels(window));
+                EXPECT_EQ(PaintedOn(window, size).firstOutside, "") << "painted outside on screen";
             }
         }
     }

@@ -74,6 +74,10 @@ void* ControlWidget(TAVIcontrolInstance* control);
 bool RedrawControl(TAVIcontrolInstance* control);
 bool ReadControlPixels(TAVIcontrolInstance* control, Pixels& out);
 bool ClearControlPixels(TAVIcontrolInstance* control, uint32_t rgb = 0xFFFFFF);
+// The whole face of the window that controls with a widget of their own draw
+// on, read back or filled; false without a display.
+bool ReadWindowPixels(Pixels& out);
+bool ClearWindowPixels(uint32_t rgb);
 
 // A press of the mouse (slot 3) at (x, y) in window coordinates. A control
 // that opens a popup menu runs the menu's own loop inside the press: the

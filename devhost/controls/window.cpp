@@ -90,17 +90,22 @@ struct Face {
     int32_t shiftX = 0, shiftY = 0;
 };
 
+// The window's face, made white when first asked for.
+GdkPixmap* WindowPixmap() {
+    if (!gWindowPixmap) {
+        const HostConfig& config = Host::Instance().config();
+        gWindowPixmap = NewFace(config.controlWindowWidth, config.controlWindowHeight);
+        Fill(gWindowPixmap, {0, 0, config.controlWindowWidth, config.controlWindowHeight}, kWhite);
+    }
+    return gWindowPixmap;
+}
+
 Face FaceOf(ControlState& state) {
     Face face;
     if (!ToolkitAvailable()) return face;
     const TAVIrect& b = state.bounds;
     if (state.widget) {
-        if (!gWindowPixmap) {
-            const HostConfig& config = Host::Instance().config();
-            gWindowPixmap = NewFace(config.controlWindowWidth, config.controlWindowHeight);
-            Fill(gWindowPixmap, {0, 0, config.controlWindowWidth, config.controlWindowHeight}, kWhite);
-        }
-        face.pixmap = gWindowPixmap;
+        face.pixmap = WindowPixmap();
         face.area = {b.left, b.top, Width(b), Height(b)};
         return face;
     }
@@ -205,6 +210,25 @@ void* ControlWidget(TAVIcontrolInstance* control) {
     return state ? state->widget : nullptr;
 }
 
+namespace {
+
+bool ReadArea(GdkPixmap* pixmap, const graphics::Placement& area, Pixels& out) {
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_get_from_drawable(nullptr, pixmap, nullptr, area.x, area.y, 0, 0, area.width, area.height);
+    if (!pixbuf) return false;
+    out = Pixels(area.width, area.height);
+    const guchar* data = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);
+    for (int32_t y = 0; y < area.height; ++y) {
+        const guchar* p = data + y * stride;
+        for (int32_t x = 0; x < area.width; ++x, p += channels) out.at(x, y) = graphics::Argb(255, p[0], p[1], p[2]);
+    }
+    g_object_unref(pixbuf);
+    return true;
+}
+
+}  // namespace
+
 bool ReadControlPixels(TAVIcontrolInstance* control, Pixels& out) {
     controls::ControlState* state = controls::StateOf(control, "ReadControlPixels");
     controls::Face face = state ? controls::FaceOf(*state) : controls::Face{};
@@ -213,17 +237,21 @@ bool ReadControlPixels(TAVIcontrolInstance* control, Pixels& out) {
     if (shown.x != face.area.x || shown.y != face.area.y || shown.width != face.area.width ||
         shown.height != face.area.height)
         return false;
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_drawable(nullptr, face.pixmap, nullptr, shown.x, shown.y, 0, 0,
-                                                     shown.width, shown.height);
-    if (!pixbuf) return false;
-    out = Pixels(shown.width, shown.height);
-    const guchar* data = gdk_pixbuf_get_pixels(pixbuf);
-    int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);
-    for (int32_t y = 0; y < shown.height; ++y) {
-        const guchar* p = data + y * stride;
-        for (int32_t x = 0; x < shown.width; ++x, p += channels) out.at(x, y) = graphics::Argb(255, p[0], p[1], p[2]);
-    }
-    g_object_unref(pixbuf);
+    return ReadArea(face.pixmap, shown, out);
+}
+
+bool ReadWindowPixels(Pixels& out) {
+    if (!controls::ToolkitAvailable()) return false;
+    int32_t width = 0, height = 0;
+    gdk_drawable_get_size(controls::WindowPixmap(), &width, &height);
+    return ReadArea(controls::WindowPixmap(), {0, 0, width, height}, out);
+}
+
+bool ClearWindowPixels(uint32_t rgb) {
+    if (!controls::ToolkitAvailable()) return false;
+    int32_t width = 0, height = 0;
+    gdk_drawable_get_size(controls::WindowPixmap(), &width, &height);
+    controls::Fill(controls::WindowPixmap(), {0, 0, width, height}, rgb);
     return true;
 }
 
