@@ -85,8 +85,8 @@ bool ClearWindowPixels(uint32_t rgb);
 // calls `whileOpen`, and closes it, so that the press always returns.
 struct Press {
     bool claimed = false;    // what slot 3 answered
-    bool menuShown = false;  // a menu opened during the press
-    Pixels menu;             // that menu as the display showed it
+    bool menuShown = false;  // a menu opened during the press and was read off the display
+    Pixels menu;             // as the display showed it
 };
 Press PressControl(TAVIcontrolInstance* control, int32_t x, int32_t y, void (*whileOpen)(void*) = nullptr,
                    void* context = nullptr);

@@ -10,8 +10,11 @@ namespace tavhost {
 
 namespace {
 
-// How often the timer looks for the menu, in milliseconds.
+// How often the timer looks for the menu, in milliseconds, and how many
+// looks a menu shown but not yet on the display gets before it is closed
+// unread: the press returns whatever the display does.
 constexpr guint kMenuPoll = 20;
+constexpr int kMostLooks = 100;
 
 struct MenuWatch {
     void (*whileOpen)(void*);
@@ -29,7 +32,7 @@ GtkWidget* ShownMenu() {
     for (GList* t = toplevels; t && !shown; t = t->next) {
         GtkWidget* window = GTK_WIDGET(t->data);
         GtkWidget* child = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
-        if (child && GTK_IS_MENU(child) && GTK_WIDGET_VISIBLE(child) && GTK_WIDGET_MAPPED(window)) shown = child;
+        if (child && GTK_IS_MENU(child) && GTK_WIDGET_VISIBLE(child)) shown = child;
     }
     g_list_free(toplevels);
     return shown;
@@ -57,14 +60,17 @@ gboolean WatchMenu(gpointer data) {
     auto* watch = static_cast<MenuWatch*>(data);
     GtkWidget* menu = ShownMenu();
     if (!menu) return TRUE;
+    GtkWidget* window = gtk_widget_get_toplevel(menu);
     // The first look only finds it: its first expose is drawn by the loop
     // before the next.
-    if (watch->looks++ == 0) return TRUE;
-    gdk_window_process_all_updates();
-    gdk_flush();
-    watch->press->menuShown = true;
-    ReadWindow(gtk_widget_get_toplevel(menu)->window, watch->press->menu);
-    if (watch->whileOpen) watch->whileOpen(watch->context);
+    const bool onDisplay = GTK_WIDGET_MAPPED(window) && window->window;
+    if (watch->looks++ == 0 || (!onDisplay && watch->looks < kMostLooks)) return TRUE;
+    if (onDisplay) {
+        gdk_window_process_all_updates();
+        gdk_flush();
+        watch->press->menuShown = ReadWindow(window->window, watch->press->menu);
+        if (watch->whileOpen) watch->whileOpen(watch->context);
+    }
     gtk_menu_popdown(GTK_MENU(menu));
     watch->pending = false;
     return FALSE;
