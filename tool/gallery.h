@@ -71,7 +71,9 @@ struct GalleryPicture {
 // Draws every picture of the gallery into `directory` (made if missing) as
 // PNG files, in the host as it stands with libTWFacetKit loaded and
 // started, and answers what it drew, control by control in registration
-// order. Throws Failure when a picture cannot be drawn or written.
+// order. Throws Failure when a picture cannot be drawn or written; the open
+// menu's picture, which needs the pointer, is left out with a warning where
+// another program holds it.
 std::vector<GalleryPicture> RenderGallery(const std::string& directory);
 
 // index.html for `pictures`: a grid of them, each with its control, state
