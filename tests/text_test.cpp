@@ -119,6 +119,8 @@ const ViewCase kViewCases[] = {
     {"UTF-16 without a mark as UTF-32", U16({'a', 0xE9}), kTAVIEncodingUTF16, "UTF32", U32({'a', 0xE9})},
     {"UTF-16 in the other order as UTF-32", U16({0xFFFE, 0x6100}), kTAVIEncodingUTF16, "UTF32", U32({'a'})},
     {"UTF-32 loses its native mark", U32({0xFEFF, 'a'}), kTAVIEncodingUTF32, "UTF32", U32({'a'})},
+    {"UTF-32 loses a first U+FFFE too", U32({0xFFFE, 'a'}), kTAVIEncodingUTF32, "UTF32", U32({'a'})},
+    {"UTF-32 keeps a U+FFFE after the first", U32({'a', 0xFFFE}), kTAVIEncodingUTF32, "UTF32", U32({'a', 0xFFFE})},
     {"UTF-32 in the other order is swapped without its mark", U32({0xFFFE0000u, 0x61000000u}), kTAVIEncodingUTF32,
      "UTF32", U32({'a'})},
     {"UTF-32 beyond the first plane as a UTF-16 pair", U32({0x1F600}), kTAVIEncodingUTF32, "UTF16",
