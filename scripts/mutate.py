@@ -4,7 +4,8 @@ tree, rebuilds what it touches and runs the tests that cover it, to see
 whether a test fails.
 
     scripts/mutate.py [--libraries L,...] [--per-library N | --all] [--seed S]
-                      [--resume] [--timeout SECONDS] [--table PATH] [--list]
+                      [--resume | --retry] [--committed] [--timeout SECONDS]
+                      [--table PATH] [--list]
 
 The slips are those real code has: a comparison flipped or made strict or
 non-strict, an integer constant off by one, an arithmetic, bit or logical
@@ -434,8 +435,10 @@ def describe(m):
 
 
 def table(plan, results, equivalent):
-    rows = ["library           generated  killed  equivalent  survived  timed out  not compiling  killed of the rest",
-            "----------------  ---------  ------  ----------  --------  ---------  -------------  ------------------"]
+    rows = ["library           generated  killed  equivalent  survived  timed out  not compiling  rewritten  "
+            "killed of the rest",
+            "----------------  ---------  ------  ----------  --------  ---------  -------------  ---------  "
+            "------------------"]
     survivors = []
     for library, mutants in plan.items():
         outcome = defaultdict(int)
@@ -451,7 +454,7 @@ def table(plan, results, equivalent):
         share = f"{100 * (outcome['killed'] + outcome['timed out']) / rest:.0f}%" if rest else "-"
         rows.append(f"{library:<16}  {len(mutants):>9}  {outcome['killed']:>6}  {outcome['equivalent']:>10}  "
                     f"{outcome['survived']:>8}  {outcome['timed out']:>9}  {outcome['not compiling']:>13}  "
-                    f"{share:>18}" + (f"  ({outcome['not run']} not run)" if outcome["not run"] else ""))
+                    f"{outcome['rewritten']:>9}  {share:>18}" + (f"  ({outcome['not run']} not run)" if outcome["not run"] else ""))
     return "\n".join(rows), survivors
 
 
@@ -519,11 +522,17 @@ def main():
             if state != "survived":
                 sys.exit(f"mutate: {program} fails on the unchanged tree; fix that first")
             for m in mutants:
-                if m["id"] in results:
+                if m["id"] in results and results[m["id"]]["outcome"] != "rewritten":
                     continue
                 began = time.time()
                 if not relocate(m):
-                    print(f"gone          {describe(m)}", flush=True)
+                    # The code it slipped into was rewritten since: a new
+                    # sample of the file measures what replaced it.
+                    entry = dict(m, library=library, outcome="rewritten", by=None, seconds=0)
+                    results[m["id"]] = entry
+                    with RESULTS.open("a") as out:
+                        out.write(json.dumps(entry) + "\n")
+                    print(f"rewritten     {describe(m)}", flush=True)
                     continue
                 apply(m)
                 try:
