@@ -276,7 +276,8 @@ void PictureClearCache(TAVIpictureStruct* picture) {
     ++gCounts.cacheClears;
     record->cached = false;
     record->cache = Pixels();
-    if (record->storage.ops) record->storage.ops->pixelsChanged(record->storage);
+    // The runtime leaves a cairo surface's state alone: a plug-in that wrote
+    // its pixels behind cairo's back marks it dirty itself.
 }
 
 // Pixel type 1 is rows of packed R, G, B bytes. The host copies them into

@@ -35,7 +35,9 @@
 // the source's mask or alpha channel decides its transparency. The host
 // keeps a copy of each picture's pixels for drawing it: a plug-in that
 // changes pixels through a description makes the change visible to drawing
-// with TAVIPictureClearCache, as on the runtime.
+// with TAVIPictureClearCache, as on the runtime, and to cairo, behind whose
+// back it wrote, with cairo_surface_mark_dirty: the host never marks a
+// plug-in's surface for it.
 #ifndef TAVORA_DEVHOST_GRAPHICS_PICTURES_H
 #define TAVORA_DEVHOST_GRAPHICS_PICTURES_H
 

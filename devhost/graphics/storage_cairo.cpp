@@ -83,13 +83,31 @@ void* Handle(const Storage& s) { return s.context; }
 // Drawing cairo has queued must be in memory before a plug-in reads it.
 void PrepareForLock(Storage& s) { cairo_surface_flush(Surface(s)); }
 
+// A picture with alpha reads as cairo shows it: cairo takes a surface it
+// made and has not seen drawn on or marked dirty for a clear one, and draws
+// it as nothing, so pixels a plug-in wrote behind its back and never marked
+// read as transparent here too. Copied with SOURCE, every other word comes
+// over unchanged.
 void Read(const Storage& s, Pixels& out) {
     cairo_surface_flush(Surface(s));
     out = Pixels(s.width, s.height);
+    cairo_surface_t* seen = nullptr;
+    if (s.alpha) {
+        seen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.width, s.height);
+        cairo_t* cr = cairo_create(seen);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, Surface(s), 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(seen);
+    }
     for (int32_t y = 0; y < s.height; ++y) {
-        const uint32_t* row = Row(s, y);
+        const uint32_t* row = seen ? reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(seen) +
+                                                                       y * cairo_image_surface_get_stride(seen))
+                                   : Row(s, y);
         for (int32_t x = 0; x < s.width; ++x) out.at(x, y) = s.alpha ? row[x] : (row[x] | 0xFF000000u);
     }
+    if (seen) cairo_surface_destroy(seen);
 }
 
 void Write(Storage& s, const Pixels& in) {
