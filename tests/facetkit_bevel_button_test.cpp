@@ -98,6 +98,8 @@ TEST_F(BevelButtonTest, RowsAreAddedInsertedAndRemovedByIndexCountingSeparators)
     RemoveRow(99);
     RemoveRow(-1);
     EXPECT_THAT(Rows(), ElementsAre("before all", "first", "second", "one", "three", "last"));
+    RemoveRow(0);  // a text row: its text goes with it, as the ledger shows at the end
+    EXPECT_THAT(Rows(), ElementsAre("first", "second", "one", "three", "last"));
     Method<RowsMethod>("DeleteAllRows")(button_);
     EXPECT_THAT(Rows(), IsEmpty());
     InsertRow(3, "into an empty list");

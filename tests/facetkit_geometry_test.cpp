@@ -259,17 +259,28 @@ TEST_F(FacetKitTest, PlacardAndBevelButtonFramesAndBevelsLieOnTheirEdges) {
 }
 
 TEST_F(FacetKitTest, ImageWellFrameIsFourRingsAroundAWhiteInside) {
-    const int w = 30, h = 20;
-    TAVIcontrolInstance* well = Make("ImageWell", At(30, 40, w, h));
-    ASSERT_TRUE(tavhost::ClearControlPixels(well, 0x123456));
-    ASSERT_TRUE(tavhost::RedrawControl(well));
-    Model model(w, h, kBackground);
-    model.Box(2, 2, w - 5, h - 5, kWhite);
-    model.Frame(1, 1, w - 3, h - 3, kBlack);
-    model.Frame(0, 0, w - 1, h - 1, kWhite);
-    model.Line(0, 0, 0, h, kSeparatorGrey);
-    model.Line(0, 0, w, 0, kSeparatorGrey);
-    EXPECT_EQ(Differences(Face(well), model.pixels), "");
+    // Down to an inside of one pixel.
+    for (auto [w, h] : {std::pair{30, 20}, std::pair{6, 6}, std::pair{7, 9}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        TAVIcontrolInstance* well = Make("ImageWell", At(30, 40, int16_t(w), int16_t(h)));
+        ASSERT_TRUE(tavhost::ClearControlPixels(well, 0x123456));
+        ASSERT_TRUE(tavhost::RedrawControl(well));
+        Model model(w, h, kBackground);
+        model.Box(2, 2, w - 5, h - 5, kWhite);
+        model.Frame(1, 1, w - 3, h - 3, kBlack);
+        model.Frame(0, 0, w - 1, h - 1, kWhite);
+        // The grey lines run to the edges, and stop there.
+        model.Line(0, 0, 0, h, kSeparatorGrey);
+        model.Line(0, 0, w, 0, kSeparatorGrey);
+        EXPECT_EQ(Differences(Face(well), model.pixels), "");
+    }
+}
+
+TEST_F(FacetKitTest, AProgressWheelJustLargeEnoughShowsEveryDot) {
+    const std::pair<int, int> dots[8] = {{2, 2}, {0, 6}, {2, 10}, {6, 12}, {10, 10}, {12, 6}, {10, 2}, {6, 0}};
+    TAVIcontrolInstance* wheel = Make("ProgressWheel", At(20, 30, 15, 15));
+    const tavhost::Pixels face = Drawn(wheel);
+    for (auto [x, y] : dots) EXPECT_NE(face.at(x + 1, y + 1), kWhite) << "dot at " << x << "," << y;
 }
 
 // Slot 12 draws into any graphics at the bounds; the bevel button and the

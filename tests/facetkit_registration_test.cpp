@@ -151,6 +151,8 @@ TEST_F(FacetKitRegistration, EightControlsInOrderAsTheInspectorAndProgramsSeeThe
         std::vector<std::string> methods, events;
         for (uint32_t m = 0; m < c.methodCount; ++m) {
             EXPECT_NE(c.methods[m].function, nullptr);
+            EXPECT_EQ(c.methods[m].flags, 0u) << c.methods[m].declaration;
+            EXPECT_EQ(c.methods[m].attributeCount, 0u) << c.methods[m].declaration;
             methods.push_back(std::string(c.methods[m].declaration) + (c.methods[m].setter ? "+" : ""));
         }
         for (uint32_t e = 0; e < c.eventCount; ++e) {
