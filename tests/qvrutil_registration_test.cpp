@@ -91,6 +91,45 @@ TEST_P(Registration, DeprecatedMembersNameTheirReplacement) {
     }
 }
 
+// The console flags each member carries: 4 on every method but the two that
+// have none, 6 on every property; a host that takes modules adds 0x10 to
+// the methods moved into one.
+TEST_P(Registration, MembersCarryTheirConsoleFlags) {
+    const bool modules = GetParam().modules;
+    auto methodFlags = [&](const TAVImethodDefinition& m, bool moved) {
+        const std::string declaration = m.declaration;
+        const bool none = declaration.rfind("Style(", 0) == 0 || declaration.rfind("BacktraceQVR(", 0) == 0;
+        return (none ? 0u : 4u) | (moved && modules ? 0x10u : 0u);
+    };
+    for (const tavhost::Registration& r : tavhost::Registry::Instance().registrations()) {
+        SCOPED_TRACE(Name(r));
+        if (r.kind == tavhost::RecordKind::Method) {
+            const auto& m = *static_cast<const TAVImethodDefinition*>(r.record);
+            EXPECT_EQ(m.flags, methodFlags(m, false)) << m.declaration;
+        } else if (r.kind == tavhost::RecordKind::Module) {
+            const auto& module = *static_cast<const TAVImoduleDefinition*>(r.record);
+            for (uint32_t i = 0; i < module.methodCount; ++i) {
+                const TAVImethodDefinition& m = tavhost::MethodAt(module.methods, i, module.version);
+                EXPECT_EQ(m.flags, methodFlags(m, true)) << m.declaration;
+            }
+        } else {
+            const auto& c = *static_cast<const TAVIclassDefinition*>(r.record);
+            for (uint32_t i = 0; i < c.methodCount; ++i) {
+                const TAVImethodDefinition& m = tavhost::MethodAt(c.methods, i, c.version);
+                EXPECT_EQ(m.flags, methodFlags(m, false)) << m.declaration;
+            }
+            for (uint32_t i = 0; i < c.sharedMethodCount; ++i) {
+                const TAVImethodDefinition& m = tavhost::MethodAt(c.sharedMethods, i, c.version);
+                EXPECT_EQ(m.flags, methodFlags(m, false)) << m.declaration;
+            }
+            for (uint32_t i = 0; i < c.propertyCount; ++i) {
+                const TAVIproperty& p = tavhost::PropertyAt(c.properties, i, c.version);
+                EXPECT_EQ(p.flags, 6u) << p.name;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, Registration, ::testing::ValuesIn(kHosts),
                          [](const auto& info) { return tavtest::CaseName(info.param.what); });
 
