@@ -55,6 +55,22 @@ HostString* MakeString(const void* bytes, uint32_t length, uint32_t encoding) {
     return raw;
 }
 
+HostString* AdoptString(char* buffer, uint32_t length, uint32_t encoding) {
+    if (!Host::Instance().AllocationAllowed()) {
+        std::free(buffer);
+        return nullptr;
+    }
+    buffer[0] = static_cast<char>(length > 255 ? 255 : length);
+    buffer[length + 1] = 0;
+    auto string = std::make_unique<HostString>();
+    string->record.buffer = buffer;
+    string->record.length = length;
+    string->record.encoding = encoding;
+    HostString* raw = string.get();
+    Host::Instance().ledger().Add(&raw->record, std::move(string));
+    return raw;
+}
+
 HostString* LiveString(TAVIstringStruct* handle, const char* service) {
     if (!handle) return nullptr;
     return static_cast<HostString*>(Host::Instance().ledger().Find(handle, ValueKind::String, service));

@@ -28,6 +28,10 @@ struct HostString final : HostValue {
 
 // Builds the string's storage; `bytes` null gives zeroed bytes.
 HostString* MakeString(const void* bytes, uint32_t length, uint32_t encoding);
+// Builds a string on `buffer`, which it takes over: malloc'd storage with
+// the text at buffer + 1 and room for the NUL after it. Null, with the
+// buffer freed, when the host makes no value.
+HostString* AdoptString(char* buffer, uint32_t length, uint32_t encoding);
 HostString* LiveString(TAVIstringStruct* handle, const char* service);
 
 // A host string the caller owns until it releases it.

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "classes/arrays.h"
 #include "classes/encodings.h"
@@ -108,42 +110,70 @@ struct OpenFile {
     }
 };
 
+[[noreturn]] void Unreadable(const std::string& path) { Refuse("cannot read " + path + ": " + std::strerror(errno)); }
+
+constexpr const char* kPastTheHostsSize = " holds more than the 2 GiB a host value can have";
+
+// What a pipe holds, in malloc'd storage with a byte free before it and one
+// after, as a host string keeps its text. Grown by doubling with realloc,
+// which moves a large block by remapping its pages rather than copying them.
+struct Unsized {
+    std::unique_ptr<char, decltype(&std::free)> buffer{nullptr, &std::free};
+    size_t size = 0;
+};
+
+Unsized ReadToTheEnd(int fd, const std::string& path) {
+    Unsized bytes;
+    size_t room = 0;
+    for (;;) {
+        if (bytes.size == room) {
+            room = std::max<size_t>(room * 2, 1 << 16);
+            char* grown = static_cast<char*>(std::realloc(bytes.buffer.get(), room + 2));
+            if (!grown) Refuse(path + " does not fit in memory");
+            bytes.buffer.release();
+            bytes.buffer.reset(grown);
+        }
+        const ssize_t got = read(fd, bytes.buffer.get() + 1 + bytes.size, room - bytes.size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) Unreadable(path);
+        if (got == 0) return bytes;
+        bytes.size += static_cast<size_t>(got);
+        if (bytes.size > INT32_MAX) Refuse(path + kPastTheHostsSize);
+    }
+}
+
 // Reads `path` ("-" for standard input) into the storage that `make(size)`
 // hands out for its whole size. A regular file is read straight into it,
-// with no copy between; a pipe, whose size is known only at its end, first
-// into a buffer.
-template <class Make>
-void ReadFileInto(const std::string& path, Make make) {
+// with no copy between; a pipe, whose size is known only at its end, is read
+// to its end first, and then `take(Unsized)` is offered its storage: when it
+// answers false, `make` is used and the bytes are copied.
+template <class Make, class Take>
+void ReadFileInto(const std::string& path, Make make, Take take) {
     OpenFile file{path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) Refuse("cannot read " + path + ": " + std::strerror(errno));
-    auto failed = [&]() { Refuse("cannot read " + path + ": " + std::strerror(errno)); };
+    if (file.fd < 0) Unreadable(path);
     struct stat status {};
     if (fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode)) {
         const uint64_t size = static_cast<uint64_t>(status.st_size);
-        if (size > INT32_MAX) Refuse(path + " holds more than the host's 2 GiB a value can have");
+        if (size > INT32_MAX) Refuse(path + kPastTheHostsSize);
         char* at = make(static_cast<size_t>(size));
         for (size_t done = 0; done < size;) {
             const ssize_t got = read(file.fd, at + done, size - done);
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) failed();
+            if (got < 0) Unreadable(path);
             if (got == 0) Refuse(path + " became shorter while it was read");
             done += static_cast<size_t>(got);
         }
         return;
     }
-    std::string buffer;
-    size_t used = 0;
-    for (;;) {
-        if (used == buffer.size()) buffer.resize(std::max<size_t>(buffer.size() * 2, 1 << 16));
-        const ssize_t got = read(file.fd, &buffer[used], buffer.size() - used);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failed();
-        if (got == 0) break;
-        used += static_cast<size_t>(got);
-        if (used > INT32_MAX) Refuse(path + " holds more than the host's 2 GiB a value can have");
-    }
-    char* at = make(used);
-    if (used) std::memcpy(at, buffer.data(), used);
+    Unsized bytes = ReadToTheEnd(file.fd, path);
+    if (take(bytes)) return;
+    char* at = make(bytes.size);
+    if (bytes.size) std::memcpy(at, bytes.buffer.get() + 1, bytes.size);
+}
+
+template <class Make>
+void ReadFileInto(const std::string& path, Make make) {
+    ReadFileInto(path, make, [](Unsized&) { return false; });
 }
 
 std::string ReadFile(const std::string& path) {
@@ -325,13 +355,24 @@ bool IsFile(std::string_view text) { return text.substr(0, 5) == "file:"; }
 // one reference for the caller.
 TAVIstringStruct* StringFromFile(const Parameter& p, const std::string& path) {
     TAVIstringStruct* string = nullptr;
-    ReadFileInto(path, [&](size_t size) {
-        HostString* made = MakeString(nullptr, static_cast<uint32_t>(size), kTAVIEncodingNone);
-        if (!made) Refuse("the host cannot make a string of " + std::to_string(size) + " bytes for " +
-                          DescribeParameter(p));
-        string = &made->record;
-        return made->mutableBytes();
-    });
+    auto refused = [&](size_t size) {
+        Refuse("the host cannot make a string of " + std::to_string(size) + " bytes for " + DescribeParameter(p));
+    };
+    ReadFileInto(
+        path,
+        [&](size_t size) {
+            HostString* made = MakeString(nullptr, static_cast<uint32_t>(size), kTAVIEncodingNone);
+            if (!made) refused(size);
+            string = &made->record;
+            return made->mutableBytes();
+        },
+        [&](Unsized& bytes) {
+            HostString* made = AdoptString(bytes.buffer.release(), static_cast<uint32_t>(bytes.size),
+                                           kTAVIEncodingNone);
+            if (!made) refused(bytes.size);
+            string = &made->record;
+            return true;
+        });
     return string;
 }
 
