@@ -553,8 +553,12 @@ def main():
     for s in survivors:
         print("survived:", s)
     if args.table:
-        Path(args.table).write_text(
-            f"scripts/mutate.py --per-library {args.per_library} --seed {args.seed}\n\n" + text + "\n\n" +
+        commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=ROOT, capture_output=True,
+                                text=True).stdout.strip()
+        how = (f"the samples of scripts/mutate.py --per-library {args.per_library} --seed {args.seed}, their "
+               f"survivors run again (--retry) at {commit}" if args.retry else
+               f"scripts/mutate.py --per-library {args.per_library} --seed {args.seed} at {commit}")
+        Path(args.table).write_text(how + "\n\n" + text + "\n\n" +
             "".join(f"survived: {s}\n" for s in survivors))
 
 
