@@ -212,11 +212,12 @@ const ToolCase kCases[] = {
      {"call", "{codecs}", "EncodeBase64", "abc", "2147483648"}, 2, {}, true, "an integer within its range"},
     {"HelpNamesEveryEncodingAndExitsZero",
      {"--help"}, 0,
-     {"call PLUGIN.so Application.METHOD [ARG...]", "TextEncoding  UTF-8, UTF-16, UTF-32, ASCII, Latin-1, Windows-1252,\n",
+     {"call PLUGIN.so CLASS.PROPERTY[=VALUE] [INSTANCE]", "call PLUGIN.so Application.METHOD [ARG...]",
+      "byref parameters are left out", "TextEncoding  UTF-8, UTF-16, UTF-32, ASCII, Latin-1, Windows-1252,\n",
       "                        MacRoman, none, a numeric code, or nil\n",
       "Picture       png:PATH", "FolderItem    path:PATH",
       "Variant       array:TYPE:V1,V2,...", "Graphics      graphics:WIDTHxHEIGHT", "other objects new",
-      "byref parameter prints as NAME = VALUE", "--pixmap", "--out PATH.png", "--out-self PATH.png", "--time",
+      "byref parameter prints as NAME = VALUE", "\\xNN for other control bytes", "--pixmap", "--out PATH.png", "--out PATH   ", "--out-self PATH.png", "--time",
       "--argv LIST", "tool's own argv[0]"},
      false, nullptr},
     {"UnloadablePluginExitsTwo",
@@ -507,6 +508,17 @@ TEST_F(PictureFiles, CopyMaskOfAnAlphaPictureIsWrittenAsItsGreyLevels) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "picture 3x1\n");
     EXPECT_EQ(ReadBack("mask.png").argb, Row({Grey(0), Grey(127), Grey(255)}).argb);
+}
+
+TEST_F(PictureFiles, APictureGoesToStandardOutputAsAPng) {
+    Outcome outcome = Run({"call", "{codecs}", "Picture.CopyMask", "png:{dir}/rgba.png", "--out", "-"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    FILE* file = std::fopen(In("stdout.png").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(outcome.out.data(), 1, outcome.out.size(), file);
+    std::fclose(file);
+    EXPECT_EQ(ReadBack("stdout.png").argb, Row({Grey(0), Grey(127), Grey(255)}).argb);
 }
 
 TEST_F(PictureFiles, ConsoleHostsKeepSevenBitsOfAlpha) {

@@ -230,6 +230,19 @@ int WritePicture(TAVIobjectStruct* object, const std::string& path, const char* 
         return kFailed;
     }
     std::string error;
+    if (path == "-") {
+        // Standard output takes one file: the picture, without its mask.
+        tavhost::Pixels pixels;
+        std::fflush(stdout);
+        if (!tavhost::ReadPicturePixels(object, pixels) ||
+            !tavhost::WritePng("/dev/stdout", pixels, tavhost::PictureHasAlpha(object), error)) {
+            std::fprintf(stderr, "tavtool: %s\n", error.empty() ? "the picture cannot be read" : error.c_str());
+            return kBadUsage;
+        }
+        if (tavhost::PictureMask(object))
+            std::fprintf(stderr, "tavtool: %s has a mask, not written to standard output\n", what);
+        return kDone;
+    }
     if (!tavhost::WritePicturePng(object, path, error)) {
         std::fprintf(stderr, "tavtool: %s\n", error.c_str());
         return kBadUsage;
