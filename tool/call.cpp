@@ -47,7 +47,27 @@ struct Target {
     bool onInstance = false;
     const tavhost::PropertySpec* property = nullptr;
     std::optional<std::string> assigned;
+    // A method a program assigns to, called with `assigned` before the
+    // method above (its reading form, if any) is.
+    TAVIfunction setter = nullptr;
+    tavhost::Declaration setterDeclaration;
 };
+
+Target MethodTarget(TAVIfunction function, const tavhost::Declaration& declaration, bool onInstance) {
+    Target target;
+    target.function = function;
+    target.declaration = declaration;
+    target.onInstance = onInstance;
+    return target;
+}
+
+Target PropertyTarget(const tavhost::PropertySpec* property, bool onInstance, std::optional<std::string> assigned) {
+    Target target;
+    target.property = property;
+    target.onInstance = onInstance;
+    target.assigned = std::move(assigned);
+    return target;
+}
 
 // Whether a bare name fits `argumentCount` arguments, byref parameters
 // left out included.
@@ -68,7 +88,7 @@ Target PickMethod(const tavhost::HostClass& cls, const std::string& member, cons
     for (const auto& [declaration, function] : candidates) {
         registered += "\n  registered: " + cls.name() + "." + tavhost::CanonicalText(*declaration);
         bool fits = exact ? tavhost::SameSignature(*declaration, *wanted) : Fits(*declaration, argumentCount);
-        if (fits) return Target{function, *declaration, onInstance, nullptr, std::nullopt};
+        if (fits) return MethodTarget(function, *declaration, onInstance);
     }
     Fail("the class " + cls.name() + " has no " + (onInstance ? "method " : "shared method ") + member + " taking " +
          std::to_string(argumentCount) + " argument(s)" + (onInstance ? " besides its instance" : "") + registered);
@@ -102,14 +122,45 @@ Target ClassProperty(const tavhost::HostClass& cls, const std::string& name, std
     const std::string shown = cls.name() + "." + name;
     if (const tavhost::PropertySpec* shared = cls.FindSharedProperty(name)) {
         if (argumentCount != 0) Fail(shown + " is a shared property: it takes no instance or other argument");
-        return Target{nullptr, {}, false, shared, std::move(assigned)};
+        return PropertyTarget(shared, false, std::move(assigned));
     }
     const tavhost::PropertySpec* property = cls.FindProperty(name);
     if (!property) Fail("the class " + cls.name() + " has no property " + name + PropertiesOf(cls));
     const size_t wanted = IsApplicationClass(cls) ? 0 : 1;
     if (argumentCount != wanted)
         Fail(shown + (wanted ? " is a property of an instance, given as the one argument" : " takes no argument"));
-    return Target{nullptr, {}, true, property, std::move(assigned)};
+    return PropertyTarget(property, true, std::move(assigned));
+}
+
+// "Application.FrontmostQVR=true": a method a program assigns to as to a
+// property, its form with one assigns parameter, and then its form without
+// arguments read back; shared methods before those of an instance.
+std::optional<Target> AssigningMethod(const tavhost::HostClass& cls, const std::string& name, std::string value,
+                                      size_t argumentCount) {
+    for (const bool shared : {true, false}) {
+        Target target;
+        for (const auto& [declaration, function] : shared ? cls.SharedMethodsNamed(name) : cls.MethodsNamed(name)) {
+            std::vector<const tavhost::Parameter*> taken;
+            for (const tavhost::Parameter& p : declaration->parameters)
+                if (!p.extends) taken.push_back(&p);
+            if (!target.setter && taken.size() == 1 && taken[0]->assigns) {
+                target.setter = function;
+                target.setterDeclaration = *declaration;
+            } else if (!target.function && taken.empty() && !declaration->returnType.empty()) {
+                target.function = function;
+                target.declaration = *declaration;
+            }
+        }
+        if (!target.setter) continue;
+        target.onInstance = !shared;
+        target.assigned = std::move(value);
+        const size_t wanted = target.onInstance && !IsApplicationClass(cls) ? 1 : 0;
+        if (argumentCount != wanted)
+            Fail(cls.name() + "." + name + (wanted ? " is assigned on an instance, given as the one argument"
+                                                   : " takes no instance or other argument"));
+        return target;
+    }
+    return std::nullopt;
 }
 
 // "StdinQVR.ReadInteger" or "Picture.RotateQVR": a shared method of the class
@@ -119,8 +170,13 @@ Target ClassProperty(const tavhost::HostClass& cls, const std::string& name, std
 // a method of that name may have a property of it; NAME=VALUE always writes one.
 Target ClassMethod(const tavhost::HostClass& cls, const std::string& member, size_t argumentCount) {
     const size_t equals = member.find('=');
-    if (equals != std::string::npos && IsIdentifier(std::string_view(member).substr(0, equals)))
-        return ClassProperty(cls, member.substr(0, equals), member.substr(equals + 1), argumentCount);
+    if (equals != std::string::npos && IsIdentifier(std::string_view(member).substr(0, equals))) {
+        const std::string name = member.substr(0, equals);
+        if (!cls.FindSharedProperty(name) && !cls.FindProperty(name))
+            if (std::optional<Target> assigning = AssigningMethod(cls, name, member.substr(equals + 1), argumentCount))
+                return *assigning;
+        return ClassProperty(cls, name, member.substr(equals + 1), argumentCount);
+    }
     auto parsed = tavhost::ParseMethodDeclaration(member);
     const tavhost::Declaration* wanted = std::get_if<tavhost::Declaration>(&parsed);
     const std::string name = wanted ? wanted->name : member;
@@ -159,7 +215,7 @@ Target GlobalMethod(const std::string& methodName, size_t argumentCount) {
             if (tavhost::EqualsNoCase(m.declaration.name, methodName)) message += "\n  registered: " + m.text;
         Fail(message);
     }
-    return Target{method->function, method->declaration, false, nullptr, std::nullopt};
+    return MethodTarget(method->function, method->declaration, false);
 }
 
 // The instance of a class method, from its argument text (png:PATH for a
@@ -326,10 +382,22 @@ int Call(const Options& options) {
         // before goes out first, and what the member wrote goes out before
         // anything the tool reports about the call, on either stream.
         std::fflush(stdout);
-        tavhost::Invocation invocation =
-            target->property ? AccessProperty(*cls, *target, instance)
-            : target->onInstance ? tavhost::InvokeOn(instance, target->function, target->declaration, arguments)
-                                 : tavhost::Invoke(target->function, target->declaration, arguments);
+        auto call = [&](TAVIfunction function, const tavhost::Declaration& declaration,
+                        const std::vector<std::string>& given) {
+            return target->onInstance ? tavhost::InvokeOn(instance, function, declaration, given)
+                                      : tavhost::Invoke(function, declaration, given);
+        };
+        tavhost::Invocation invocation;
+        if (target->property) {
+            invocation = AccessProperty(*cls, *target, instance);
+        } else if (target->setter) {
+            invocation = call(target->setter, target->setterDeclaration, {*target->assigned});
+            if (!invocation.called()) Fail("cannot set " + cls->name() + "." + target->setterDeclaration.name + ": " +
+                                           invocation.refusal);
+            if (!invocation.raised && target->function) invocation = call(target->function, target->declaration, {});
+        } else {
+            invocation = call(target->function, target->declaration, arguments);
+        }
         std::fflush(stdout);
         if (!invocation.called()) Fail(invocation.refusal);
         if (options.time)
