@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -47,6 +48,9 @@ protected:
     static void SetUpTestSuite() {
         display_ = new tavtest::PrivateDisplay(320, 240);
         ASSERT_FALSE(display_->name().empty()) << "Xvfb could not be started";
+        // The suites after this one in the same program keep the display they had.
+        const char* before = std::getenv("DISPLAY");
+        previousDisplay_ = before ? std::optional<std::string>(before) : std::nullopt;
         setenv("DISPLAY", display_->name().c_str(), 1);
         char folder[] = "/tmp/tavdraw.XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
@@ -56,6 +60,10 @@ protected:
         std::system(("rm -rf '" + dir_ + "'").c_str());
         delete display_;
         display_ = nullptr;
+        if (previousDisplay_)
+            setenv("DISPLAY", previousDisplay_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
     }
 
     static std::string In(const std::string& name) { return dir_ + "/" + name; }
@@ -106,10 +114,12 @@ protected:
     }
 
     static tavtest::PrivateDisplay* display_;
+    static std::optional<std::string> previousDisplay_;
     static std::string dir_;
 };
 
 tavtest::PrivateDisplay* DrawTool::display_ = nullptr;
+std::optional<std::string> DrawTool::previousDisplay_;
 std::string DrawTool::dir_;
 
 // The wheel's phase as its dots show it: the darkest on dot (8 - phase) mod 8
