@@ -21,11 +21,13 @@ for preset in i386 i386-sanitize; do
     cmake --build --preset "$preset" -j "$jobs"
     # Leak detection is on: what a plug-in keeps for its life stays reachable,
     # so every report is a real leak, but for the font caches fontconfig keeps
-    # unreachable (tests/lsan.supp). An allocation past the sanitizer's limit
-    # answers null, as it would in a process out of memory, so the code's own
-    # handling of that is what runs. (The plain run has no sanitizer.)
+    # unreachable (tests/lsan.supp); their matches are not counted out on
+    # standard error, where tests read what tavtool says. An allocation past
+    # the sanitizer's limit answers null, as it would in a process out of
+    # memory, so the code's own handling of that is what runs. (The plain run
+    # has no sanitizer.)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" ctest --preset "$preset" -j "$jobs" || status=1
+        LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" ctest --preset "$preset" -j "$jobs" || status=1
 done
 # The release: two builds of one commit give the same archive, and what it
 # holds loads on an older Linux (a Debian 11 userland made once, kept in build/).
