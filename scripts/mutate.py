@@ -271,9 +271,11 @@ def run(command, timeout=None, **kwargs):
         return None, output
 
 
-# With --committed, files are read as the last commit holds them, so that
-# work in progress in the checkout does not reach the sample.
+# With --committed, files are read as the last commit holds them (name to
+# bytes, and the names committed executable), so that work in progress in
+# the checkout does not reach the sample.
 COMMITTED = {}
+COMMITTED_EXECUTABLE = set()
 
 
 def source_bytes(name):
@@ -282,6 +284,10 @@ def source_bytes(name):
         return COMMITTED.get(name)
     path = ROOT / name
     return path.read_bytes() if path.is_file() else None
+
+
+def source_text(name):
+    return source_bytes(name).decode()
 
 
 def read_committed():
@@ -293,8 +299,10 @@ def read_committed():
         info, name = entry.split("\t", 1)
         mode, kind, blob = info.split()
         if kind == "blob":
-            COMMITTED[name] = (subprocess.run(["git", "cat-file", "blob", blob], cwd=ROOT, capture_output=True,
-                                              check=True).stdout, mode == "100755")
+            COMMITTED[name] = subprocess.run(["git", "cat-file", "blob", blob], cwd=ROOT, capture_output=True,
+                                             check=True).stdout
+            if mode == "100755":
+                COMMITTED_EXECUTABLE.add(name)
 
 
 def copy_tree():
@@ -302,24 +310,22 @@ def copy_tree():
     written anew, so that it is newer than anything built from it (a mutant
     left by a run that was stopped included); the others keep their time, so
     that the build stays incremental."""
-    listed = subprocess.run(["git", "ls-files", "-z"], cwd=ROOT, capture_output=True, check=True).stdout
-    names = list(COMMITTED) if COMMITTED else listed.decode().split("\0")
+    if COMMITTED:
+        names = list(COMMITTED)
+    else:
+        listed = subprocess.run(["git", "ls-files", "-z"], cwd=ROOT, capture_output=True, check=True).stdout
+        names = [name for name in listed.decode().split("\0") if name]
     for name in names:
-        got = source_bytes(name)
-        if not name or got is None:
+        data = source_bytes(name)
+        if data is None:
             continue
-        data, executable = got if COMMITTED else (got, os.access(ROOT / name, os.X_OK))
+        executable = name in COMMITTED_EXECUTABLE if COMMITTED else os.access(ROOT / name, os.X_OK)
         target = TREE / name
         if target.is_file() and target.read_bytes() == data:
             continue
         target.parent.mkdir(parents=True, exist_ok=True)
         target.write_bytes(data)
         target.chmod(0o755 if executable else 0o644)
-
-
-def source_text(name):
-    got = source_bytes(name)
-    return (got[0] if COMMITTED else got).decode()
 
 
 def configure():

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/png.h"
-#include "pipe_reader.h"
+#include "program_run.h"
 #include "private_display.h"
 
 namespace {
@@ -38,10 +38,7 @@ const std::pair<int, int> kDots[8] = {{2, 2}, {0, 6}, {2, 10}, {6, 12}, {10, 10}
 const uint32_t kShades[8] = {0xFF64686A, 0xFF717577, 0xFF7D8183, 0xFF8A8E90,
                              0xFF979B9D, 0xFFA4A8AA, 0xFFB0B4B6, 0xFFBDC1C3};
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = tavtest::ProgramOutcome;
 
 class DrawTool : public testing::Test {
 protected:
@@ -75,25 +72,7 @@ protected:
             if (a == "{codecs}") a = kCodecs;
             for (size_t at; (at = a.find("{dir}")) != std::string::npos;) a.replace(at, 5, dir_);
         }
-        Outcome outcome;
-        int out[2], err[2];
-        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
-        pid_t child = fork();
-        if (child == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(err[1], STDERR_FILENO);
-            std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(kTool.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        close(err[1]);
-        tavtest::ReadBothToTheEnd(out[0], err[0], outcome.out, outcome.err);
-        int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-        return outcome;
+        return tavtest::RunProgram(kTool, args);
     }
 
     static Pixels ReadBack(const std::string& path) {

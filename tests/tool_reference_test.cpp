@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pipe_reader.h"
+#include "program_run.h"
 #include "private_display.h"
 
 namespace {
@@ -38,32 +38,8 @@ std::vector<std::string> Plugins() {
     return plugins;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& args) {
-    Outcome outcome;
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    tavtest::ReadBothToTheEnd(out[0], err[0], outcome.out, outcome.err);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-    return outcome;
-}
+using Outcome = tavtest::ProgramOutcome;
+using tavtest::RunProgram;
 
 Outcome RunTool(const std::vector<std::string>& args) { return RunProgram(kTool, args); }
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/png.h"
-#include "pipe_reader.h"
+#include "program_run.h"
 #include "private_display.h"
 
 namespace {
@@ -42,41 +42,10 @@ std::string Element(int index, const std::string& text) {
            " bytes, encoding UTF-8 0x8000100)";
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = tavtest::ProgramOutcome;
 
-// Runs the tool with `args` and `input` as its standard input, collecting
-// both output streams to their end; with `oneStream` standard error goes
-// into standard output's pipe, as on a terminal, and shows the order of both.
 Outcome RunTool(const std::vector<std::string>& args, const std::string& input = {}, bool oneStream = false) {
-    Outcome outcome;
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(oneStream ? out[1] : err[1], STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(kTool.c_str(), argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    // The inputs are far smaller than a pipe holds, so this never waits.
-    if (!input.empty() && write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
-        return outcome;
-    close(in[1]);
-    tavtest::ReadBothToTheEnd(out[0], err[0], outcome.out, outcome.err);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-    return outcome;
+    return tavtest::RunProgram(kTool, args, input, oneStream);
 }
 
 struct ToolCase {

@@ -37,14 +37,12 @@ std::string HostString::Describe() const {
     return text;
 }
 
-HostString* MakeString(const void* bytes, uint32_t length, uint32_t encoding) {
-    if (!Host::Instance().AllocationAllowed()) return nullptr;
-    // Text at buffer + 1 and a NUL after it; calloc keeps large empty results cheap.
-    size_t size = static_cast<size_t>(length) + 2;
-    char* buffer = static_cast<char*>(bytes ? std::malloc(size) : std::calloc(size, 1));
-    if (!buffer) return nullptr;
+namespace {
+
+// A string of `buffer` (its text at buffer + 1, room for a NUL after it),
+// given its length byte and NUL, into the ledger.
+HostString* Registered(char* buffer, uint32_t length, uint32_t encoding) {
     buffer[0] = static_cast<char>(length > 255 ? 255 : length);
-    if (bytes) std::memcpy(buffer + 1, bytes, length);
     buffer[length + 1] = 0;
     auto string = std::make_unique<HostString>();
     string->record.buffer = buffer;
@@ -55,20 +53,24 @@ HostString* MakeString(const void* bytes, uint32_t length, uint32_t encoding) {
     return raw;
 }
 
+}  // namespace
+
+HostString* MakeString(const void* bytes, uint32_t length, uint32_t encoding) {
+    if (!Host::Instance().AllocationAllowed()) return nullptr;
+    // Text at buffer + 1 and a NUL after it; calloc keeps large empty results cheap.
+    size_t size = static_cast<size_t>(length) + 2;
+    char* buffer = static_cast<char*>(bytes ? std::malloc(size) : std::calloc(size, 1));
+    if (!buffer) return nullptr;
+    if (bytes) std::memcpy(buffer + 1, bytes, length);
+    return Registered(buffer, length, encoding);
+}
+
 HostString* AdoptString(char* buffer, uint32_t length, uint32_t encoding) {
     if (!Host::Instance().AllocationAllowed()) {
         std::free(buffer);
         return nullptr;
     }
-    buffer[0] = static_cast<char>(length > 255 ? 255 : length);
-    buffer[length + 1] = 0;
-    auto string = std::make_unique<HostString>();
-    string->record.buffer = buffer;
-    string->record.length = length;
-    string->record.encoding = encoding;
-    HostString* raw = string.get();
-    Host::Instance().ledger().Add(&raw->record, std::move(string));
-    return raw;
+    return Registered(buffer, length, encoding);
 }
 
 HostString* LiveString(TAVIstringStruct* handle, const char* service) {
